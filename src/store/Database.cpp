@@ -1,0 +1,370 @@
+#include "Database.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <openssl/evp.h>
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QtGlobal>
+#include <map>
+
+namespace {
+
+constexpr int kSaltLength = 16;
+constexpr int kKeyLength = 32;
+// SQLCipher 3's passphrase derivation; doing it ourselves lets us cache the result per salt and key
+// each later connection with the raw key, which skips the deliberately slow step.
+constexpr int kKdfIterations = 64000;
+// How long a batch may stay uncommitted before commitIfDue commits it.
+constexpr int kBatchCommitMs = 2000;
+
+int g_keyDerivations = 0;
+
+QByteArray DeriveKey(const QByteArray& salt) {
+    static QHash<QByteArray, QByteArray> cache;
+    const QByteArray password = DatabasePassword().toUtf8();
+    const QByteArray cacheKey = salt + password;
+    if (auto it = cache.constFind(cacheKey); it != cache.constEnd())
+        return *it;
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                           reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), kKdfIterations,
+                           kKeyLength, reinterpret_cast<unsigned char*>(key.data()));
+    ++g_keyDerivations;
+    cache.insert(cacheKey, key);
+    return key;
+}
+
+// Compares two UTF-8 texts ignoring letter case across all of Unicode. Pure ASCII takes a fast path that
+// orders exactly as the general path does, so an index built with it stays consistent.
+int FoldCompare(void*, int n1, const void* p1, int n2, const void* p2) {
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    const int n = qMin(n1, n2);
+    int i = 0;
+    for (; i < n; ++i) {
+        unsigned char x = a[i], y = b[i];
+        if ((x | y) & 0x80)
+            break;
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i == n && !((i < n1 && (a[i] & 0x80)) || (i < n2 && (b[i] & 0x80))))
+        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    const QString s1 = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
+    const QString s2 = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
+    return s1.compare(s2, Qt::CaseInsensitive);
+}
+
+QString CanonicalPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+StoreResult ErrorOf(sqlite3* db, int code) {
+    return StoreResult::Failure(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)), code);
+}
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+
+// Opens `path` with the given flags and keys it with the raw key for `salt` (and that salt, for a new file).
+int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFile, DbHandle& out) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    out.reset(raw);
+    if (rc != SQLITE_OK)
+        return rc;
+    QByteArray keySpec = "x'" + DeriveKey(salt).toHex();
+    if (newFile)
+        keySpec += salt.toHex();
+    keySpec += "'";
+    rc = sqlite3_key(raw, keySpec.constData(), int(keySpec.size()));
+    if (rc != SQLITE_OK)
+        return rc;
+    const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(kCipherPageSize) + ";";
+    rc = sqlite3_exec(raw, pragma.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_create_collation_v2(raw, "KFOLD", SQLITE_UTF8, nullptr, FoldCompare, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_extended_result_codes(raw, 0);
+    return SQLITE_OK;
+}
+
+// SQLCipher accepts any key at open; only a read proves it.
+int VerifyKey(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master;", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+QByteArray ReadSalt(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kSaltLength);
+}
+
+} // namespace
+
+QString DatabasePassword() {
+    const QByteArray fromEnv = qgetenv("KISTANA_DATABASE_PASSWORD");
+    if (!fromEnv.isEmpty())
+        return QString::fromUtf8(fromEnv);
+    return QStringLiteral("Kst-7c41e9-Orvelle-Store");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Statement
+
+Statement::Statement(Statement&& other) noexcept : m_stmt(other.m_stmt), m_prepareCode(other.m_prepareCode) {
+    other.m_stmt = nullptr;
+}
+
+Statement::~Statement() {
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+Statement& Statement::bind(int index, const QString& text) {
+    if (m_stmt) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text64(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int index, qint64 value) {
+    if (m_stmt)
+        sqlite3_bind_int64(m_stmt, index, value);
+    return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+    if (m_stmt)
+        sqlite3_bind_null(m_stmt, index);
+    return *this;
+}
+
+Statement& Statement::bindZeroBlob(int index, qint64 length) {
+    if (m_stmt)
+        sqlite3_bind_zeroblob64(m_stmt, index, sqlite3_uint64(length));
+    return *this;
+}
+
+int Statement::step() { return m_stmt ? sqlite3_step(m_stmt) : m_prepareCode; }
+
+QString Statement::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Connection
+
+struct ConnectionState {
+    std::map<QByteArray, sqlite3_stmt*> statements;
+    int batchDepth = 0;
+    QElapsedTimer batchClock;
+    ~ConnectionState() {
+        for (auto& [sql, stmt] : statements)
+            sqlite3_finalize(stmt);
+    }
+};
+
+Connection::Connection(sqlite3* db, QString path)
+    : m_db(db), m_path(std::move(path)), m_state(std::make_unique<ConnectionState>()) {}
+
+Connection::~Connection() {
+    m_state.reset();
+    sqlite3_close_v2(m_db);
+}
+
+Statement Connection::prepare(const char* sql) {
+    auto& statements = m_state->statements;
+    const QByteArray key(sql);
+    if (auto it = statements.find(key); it != statements.end())
+        return Statement(it->second, SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return Statement(nullptr, rc);
+    statements.emplace(key, stmt);
+    return Statement(stmt, SQLITE_OK);
+}
+
+int Connection::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+
+StoreResult Connection::lastError(int code) const { return ErrorOf(m_db, code); }
+
+bool Connection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Databases
+
+namespace {
+std::map<QString, std::unique_ptr<Connection>>& Open() {
+    static std::map<QString, std::unique_ptr<Connection>> open;
+    return open;
+}
+} // namespace
+
+Connection* Databases::Get(const QString& path, StoreResult* error) {
+    auto fail = [error](StoreResult result) -> Connection* {
+        if (error)
+            *error = std::move(result);
+        return nullptr;
+    };
+    if (path.isEmpty())
+        return fail(StoreResult::Failure(QStringLiteral("No database file was named.")));
+    const QString key = CanonicalPath(path);
+    auto& open = Open();
+    if (auto it = open.find(key); it != open.end())
+        return it->second.get();
+
+    const QFileInfo info(key);
+    if (!info.isFile())
+        return fail(StoreResult::Failure(QStringLiteral("The file does not exist."), SQLITE_CANTOPEN));
+    // An empty or truncated file would open as a new, empty database: it is not one of ours.
+    if (info.size() < kCipherPageSize)
+        return fail(StoreResult::Failure(QStringLiteral("The file is not a database."), SQLITE_NOTADB));
+    DbHandle db;
+    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE, ReadSalt(key), false, db);
+    if (rc == SQLITE_OK)
+        rc = VerifyKey(db.get());
+    if (rc != SQLITE_OK)
+        return fail(ErrorOf(db.get(), rc));
+    std::unique_ptr<Connection> connection(new Connection(db.release(), key));
+    Connection* result = connection.get();
+    open.emplace(key, std::move(connection));
+    return result;
+}
+
+StoreResult Databases::Create(const QString& path) {
+    const QString key = CanonicalPath(path);
+    Close(key);
+    if (QFileInfo::exists(key))
+        return StoreResult::Failure(QStringLiteral("The file exists already."), SQLITE_CANTOPEN);
+    QByteArray salt(kSaltLength, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltLength / 4);
+    DbHandle db;
+    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, salt, true, db);
+    // Writing the header puts the salt into the file, so the file is a keyed database from now on.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db.get(), "PRAGMA application_id = 1263752241;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return StoreResult::Success();
+    StoreResult result = ErrorOf(db.get(), rc);
+    db.reset();
+    QFile::remove(key);
+    return result;
+}
+
+Connection* Databases::Find(const QString& path) {
+    auto it = Open().find(CanonicalPath(path));
+    return it == Open().end() ? nullptr : it->second.get();
+}
+
+void Databases::Close(const QString& path) {
+    auto& open = Open();
+    auto it = open.find(CanonicalPath(path));
+    if (it == open.end())
+        return;
+    if (it->second->inTransaction() && it->second->exec("COMMIT;") != SQLITE_OK)
+        it->second->exec("ROLLBACK;");
+    open.erase(it);
+}
+
+void Databases::CloseAll() {
+    while (!Open().empty())
+        Close(Open().begin()->first);
+}
+
+int Databases::KeyDerivations() { return g_keyDerivations; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Batch and Savepoint
+
+Batch::Batch(const QString& path) : m_path(path) {
+    Connection* db = Databases::Get(path);
+    if (!db)
+        return;
+    ConnectionState& cache = *db->m_state;
+    if (cache.batchDepth++ == 0 && !db->inTransaction()) {
+        m_outer = db->exec("BEGIN;") == SQLITE_OK;
+        cache.batchClock.start();
+    }
+}
+
+Batch::~Batch() { finish(); }
+
+StoreResult Batch::finish() {
+    if (m_finished)
+        return StoreResult::Success();
+    m_finished = true;
+    Connection* db = Databases::Find(m_path);
+    if (!db)
+        return StoreResult::Success();
+    if (db->m_state->batchDepth > 0)
+        --db->m_state->batchDepth;
+    if (!m_outer || !db->inTransaction())
+        return StoreResult::Success();
+    const int rc = db->exec("COMMIT;");
+    if (rc == SQLITE_OK)
+        return StoreResult::Success();
+    StoreResult result = db->lastError(rc);
+    db->exec("ROLLBACK;");
+    return result;
+}
+
+void Batch::commitIfDue() {
+    Connection* db = Databases::Find(m_path);
+    if (!db || !db->inTransaction() || db->m_state->batchClock.elapsed() < kBatchCommitMs)
+        return;
+    if (db->exec("COMMIT;") == SQLITE_OK)
+        db->exec("BEGIN;");
+    db->m_state->batchClock.restart();
+}
+
+Savepoint::Savepoint(Connection* db) : m_db(db) { m_active = db && db->exec("SAVEPOINT step;") == SQLITE_OK; }
+
+Savepoint::~Savepoint() {
+    if (m_active) {
+        m_db->exec("ROLLBACK TO step;");
+        m_db->exec("RELEASE step;");
+    }
+}
+
+StoreResult Savepoint::release() {
+    if (!m_active)
+        return StoreResult::Failure(QStringLiteral("The change could not be started."));
+    const int rc = m_db->exec("RELEASE step;");
+    if (rc != SQLITE_OK)
+        return m_db->lastError(rc);
+    m_active = false;
+    return StoreResult::Success();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+struct ConnectionState;
+
+// Outcome of a store call for the few callers that must know (replacing content, the lock, tests).
+struct StoreResult {
+    int code = 0;     // SQLite result code, or another non-zero value for file errors; 0 = success
+    QString message;  // library or system message, for the user's eyes when something could not be done
+    bool ok() const { return code == 0; }
+    static StoreResult Success() { return {}; }
+    static StoreResult Failure(QString message, int code = -1) { return {code, std::move(message)}; }
+};
+
+// The password every database file of the program is keyed with: the KISTANA_DATABASE_PASSWORD
+// environment variable when set, otherwise the built-in value. Never shown or logged.
+QString DatabasePassword();
+
+// SQLCipher page size of every file the program makes; not stored in the file, so it is needed at every open.
+constexpr int kCipherPageSize = 4096;
+
+// A prepared statement taken from a connection's cache; reset and unbound when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3_stmt* stmt, int prepareCode) : m_stmt(stmt), m_prepareCode(prepareCode) {}
+    Statement(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    bool valid() const { return m_stmt != nullptr; }
+    int prepareCode() const { return m_prepareCode; }
+    Statement& bind(int index, const QString& text);
+    Statement& bind(int index, qint64 value);
+    Statement& bindNull(int index);
+    Statement& bindZeroBlob(int index, qint64 length);
+    // SQLITE_ROW, SQLITE_DONE or an error code; an invalid statement gives its prepare error.
+    int step();
+    QString text(int column) const;
+    qint64 int64(int column) const;
+    bool isNull(int column) const;
+
+private:
+    sqlite3_stmt* m_stmt;
+    int m_prepareCode;
+};
+
+// One keyed, verified connection to a database file, with the case-folding collation registered.
+class Connection {
+public:
+    ~Connection();
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
+    // Prepares (once) and hands out a cached statement.
+    Statement prepare(const char* sql);
+    // Runs SQL text without results; returns the SQLite result code.
+    int exec(const char* sql);
+    StoreResult lastError(int code) const;
+    bool inTransaction() const;
+
+private:
+    friend class Databases;
+    Connection(sqlite3* db, QString path);
+    sqlite3* m_db;
+    QString m_path;
+    friend class Batch;
+    std::unique_ptr<ConnectionState> m_state;
+};
+
+// The process-wide cache of open connections, one per database file. Record operations keep their stateless
+// interface (a file path as last argument) and find their connection here, so a file is keyed once per run.
+class Databases {
+public:
+    // The open connection to an existing database file, opening, keying and verifying it when needed.
+    // Null when the file is missing, locked, damaged or keyed otherwise; `error` then says why.
+    static Connection* Get(const QString& path, StoreResult* error = nullptr);
+    // Creates a new, empty database file keyed with the database password; the file must not exist.
+    static StoreResult Create(const QString& path);
+    // The cached connection to `path` if one is open; never opens a file.
+    static Connection* Find(const QString& path);
+    // Closes the cached connection to `path` (committing an open batch first). Anything that touches a file
+    // as raw bytes calls this first.
+    static void Close(const QString& path);
+    static void CloseAll();
+    // Test hook: how many times a key was derived from the password in this run.
+    static int KeyDerivations();
+};
+
+// Groups the record operations of one command on one file into one transaction, committed when the batch
+// ends (or in between by commitIfDue), so a command of thousands of steps pays for one durable commit.
+// Nested batches on the same file join the outer one. Each record operation stays atomic on its own.
+class Batch {
+public:
+    explicit Batch(const QString& path);
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    ~Batch();
+    // Commits and begins anew when the batch has been open for a while, to bound what a crash can undo.
+    void commitIfDue();
+    // Ends the batch now; an outer batch commits and says whether its changes are on disk.
+    StoreResult finish();
+
+private:
+    QString m_path;
+    bool m_outer = false;
+    bool m_finished = false;
+};
+
+// An atomic step inside or outside a batch: rolled back in the destructor unless released.
+class Savepoint {
+public:
+    explicit Savepoint(Connection* db);
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    ~Savepoint();
+    bool active() const { return m_active; }
+    StoreResult release();
+
+private:
+    Connection* m_db;
+    bool m_active = false;
+};

@@ -1,0 +1,576 @@
+#include "ModDataBase.h"
+
+#include "Progress.h"
+#include "TreeKeys.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <vector>
+
+namespace {
+
+qint64 g_segmentLimit = kSegmentLimit;
+
+const QString kFiles = QStringLiteral("Files");
+const QString kMainKeys = QStringLiteral("MainKeys");
+
+// Table names cannot be bound as parameters, so only the program's own tables reach the query text.
+bool IsKnownTable(const QString& table) {
+    static const QStringList known = {QStringLiteral("MainKeys"), QStringLiteral("Sets"), kFiles,
+                                      QStringLiteral("FileTypes")};
+    return known.contains(table);
+}
+
+StoreResult UnknownTable(const QString& table) {
+    return StoreResult::Failure(QStringLiteral("Unknown table %1.").arg(table), SQLITE_ERROR);
+}
+
+// Query text with the table name quoted in; `sql` names the table as %1.
+QByteArray Sql(const char* sql, const QString& table) {
+    return QString::fromLatin1(sql).arg(QLatin1Char('"') + table + QLatin1Char('"')).toUtf8();
+}
+
+Connection* Open(const QString& table, const QString& path, StoreResult* error = nullptr) {
+    if (!IsKnownTable(table)) {
+        if (error)
+            *error = UnknownTable(table);
+        return nullptr;
+    }
+    return Databases::Get(path, error);
+}
+
+StoreResult Done(Connection* db, int rc) {
+    return rc == SQLITE_DONE || rc == SQLITE_OK ? StoreResult::Success() : db->lastError(rc);
+}
+
+// Where a stored value lives: the Files record itself, then its FileSegments records in order.
+struct Segment {
+    const char* table;
+    qint64 rowid;
+    qint64 size;
+};
+
+// The first Files record of `key`: its rowid, or 0 when there is none.
+qint64 FirstFileRow(Connection* db, const QString& key) {
+    Statement q = db->prepare("SELECT rowid FROM Files WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1;");
+    return q.bind(1, key).step() == SQLITE_ROW ? q.int64(0) : 0;
+}
+
+std::vector<Segment> SegmentsOf(Connection* db, qint64 fileRow) {
+    std::vector<Segment> segments;
+    {
+        Statement q = db->prepare("SELECT length(ValueKey) FROM Files WHERE rowid = ?1;");
+        if (q.bind(1, fileRow).step() != SQLITE_ROW || q.isNull(0))
+            return segments;
+        segments.push_back({"Files", fileRow, q.int64(0)});
+    }
+    Statement q = db->prepare("SELECT rowid, length(ValueKey) FROM FileSegments WHERE FileRow = ?1 ORDER BY Seq;");
+    q.bind(1, fileRow);
+    while (q.step() == SQLITE_ROW)
+        segments.push_back({"FileSegments", q.int64(0), q.int64(1)});
+    return segments;
+}
+
+qint64 TotalOf(const std::vector<Segment>& segments) {
+    qint64 total = 0;
+    for (const Segment& s : segments)
+        total += s.size;
+    return total;
+}
+
+// Reads or writes a stored value from its start to its end across its segments, one blob handle at a time.
+class ValueStream {
+public:
+    ValueStream(Connection* db, std::vector<Segment> segments, bool writing)
+        : m_db(db), m_segments(std::move(segments)), m_writing(writing) {}
+    ValueStream(const ValueStream&) = delete;
+    ValueStream& operator=(const ValueStream&) = delete;
+    ~ValueStream() { close(); }
+
+    // An open blob handle counts as a statement in progress, which would keep a savepoint from being released.
+    void close() {
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+    }
+
+    StoreResult transfer(char* data, qint64 length) {
+        while (length > 0) {
+            if (!m_blob || m_offset == m_segments[m_index].size) {
+                if (StoreResult r = next(); !r.ok())
+                    return r;
+                continue;
+            }
+            const int n = int(qMin(length, m_segments[m_index].size - m_offset));
+            const int rc = m_writing ? sqlite3_blob_write(m_blob, data, n, int(m_offset))
+                                     : sqlite3_blob_read(m_blob, data, n, int(m_offset));
+            if (rc != SQLITE_OK)
+                return m_db->lastError(rc);
+            m_offset += n;
+            data += n;
+            length -= n;
+        }
+        return StoreResult::Success();
+    }
+
+private:
+    StoreResult next() {
+        if (m_blob) {
+            sqlite3_blob_close(m_blob);
+            m_blob = nullptr;
+            ++m_index;
+        }
+        if (m_index >= m_segments.size())
+            return StoreResult::Failure(QStringLiteral("The stored value is shorter than expected."), SQLITE_CORRUPT);
+        const Segment& s = m_segments[m_index];
+        m_offset = 0;
+        const int rc = sqlite3_blob_open(m_db->handle(), "main", s.table, "ValueKey", s.rowid, m_writing, &m_blob);
+        return rc == SQLITE_OK ? StoreResult::Success() : m_db->lastError(rc);
+    }
+
+    Connection* m_db;
+    std::vector<Segment> m_segments;
+    bool m_writing;
+    size_t m_index = 0;
+    qint64 m_offset = 0;
+    sqlite3_blob* m_blob = nullptr;
+};
+
+// Adds a Files record for `key` with room for `length` bytes, continued in FileSegments beyond the segment
+// limit. The records are all made before any blob handle opens, since inserting may move rows under one.
+StoreResult AddValueRecords(Connection* db, const QString& key, qint64 length, std::vector<Segment>& segments) {
+    qint64 rest = length;
+    qint64 fileRow = 0;
+    for (qint64 seq = 0; seq == 0 || rest > 0; ++seq) {
+        const qint64 size = qMin(rest, g_segmentLimit);
+        Statement insert = seq == 0 ? db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, ?2);")
+                                    : db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, ?2);");
+        if (seq == 0)
+            insert.bind(1, key);
+        else
+            insert.bind(1, fileRow).bind(3, seq);
+        const int rc = insert.bindZeroBlob(2, size).step();
+        if (rc != SQLITE_DONE)
+            return db->lastError(rc);
+        const qint64 rowid = sqlite3_last_insert_rowid(db->handle());
+        if (seq == 0)
+            fileRow = rowid;
+        segments.push_back({seq == 0 ? "Files" : "FileSegments", rowid, size});
+        rest -= size;
+    }
+    return StoreResult::Success();
+}
+
+StoreResult DeleteFileRows(Connection* db, const char* segmentsSql, const char* filesSql, const QString& key) {
+    int rc = db->prepare(segmentsSql).bind(1, key).step();
+    if (rc == SQLITE_DONE)
+        rc = db->prepare(filesSql).bind(1, key).step();
+    return Done(db, rc);
+}
+
+StoreResult DeleteAllFileRows(Connection* db, const QString& key) {
+    return DeleteFileRows(
+        db, "DELETE FROM FileSegments WHERE FileRow IN (SELECT rowid FROM Files WHERE TreeKey = ?1 COLLATE KFOLD);",
+        "DELETE FROM Files WHERE TreeKey = ?1 COLLATE KFOLD;", key);
+}
+
+StoreResult EnsureFilesTable(const QString& path) {
+    return CreateTable(kFiles, QStringLiteral("TreeKey Memo,ValueKey OLEObject"), path);
+}
+
+// The reading end of a content transfer: the disk file being stored.
+StoreResult ReadPiece(QFile& file, QByteArray& buffer, qint64 length) {
+    buffer.resize(length);
+    qint64 got = 0;
+    while (got < length) {
+        const qint64 n = file.read(buffer.data() + got, length - got);
+        if (n <= 0)
+            return StoreResult::Failure(QStringLiteral("%1 could not be read: %2")
+                                            .arg(file.fileName(), n < 0 ? file.errorString()
+                                                                        : QStringLiteral("it became shorter.")));
+        got += n;
+    }
+    return StoreResult::Success();
+}
+
+// Calls `piece(length)` for the odd-sized piece, then for each full piece, reporting progress after each.
+template <typename Piece> StoreResult ForEachPiece(qint64 length, qint64 progressTotal, Piece piece) {
+    const qint64 full = length / kPieceSize;
+    const qint64 odd = length % kPieceSize;
+    if (StoreResult r = piece(odd); !r.ok())
+        return r;
+    ShowProgress(odd, progressTotal);
+    for (qint64 k = 1; k <= full; ++k) {
+        LetEventsRun();
+        if (StoreResult r = piece(kPieceSize); !r.ok())
+            return r;
+        ShowProgress(odd + k * kPieceSize, progressTotal);
+    }
+    return StoreResult::Success();
+}
+
+} // namespace
+
+void SetSegmentLimitForTests(qint64 limit) { g_segmentLimit = limit > 0 ? limit : kSegmentLimit; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Files and tables
+
+StoreResult CreateDatabaseFile(const QString& path) {
+    Databases::Close(path);
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return StoreResult::Failure(QStringLiteral("%1 could not be replaced.").arg(path));
+    return Databases::Create(path);
+}
+
+StoreResult CreateTable(const QString& table, const QString& columns, const QString& path) {
+    static const QRegularExpression column(QStringLiteral("^\\s*(\\w+)\\s+(Memo|Text|OLEObject)\\s*$"));
+    StoreResult error;
+    Connection* db = Open(table, path, &error);
+    if (!db)
+        return error;
+    QStringList defs;
+    for (const QString& part : columns.split(QLatin1Char(','))) {
+        const auto m = column.match(part);
+        if (!m.hasMatch())
+            return StoreResult::Failure(QStringLiteral("Bad column %1.").arg(part), SQLITE_ERROR);
+        defs << m.captured(1) + (m.captured(2) == QLatin1String("OLEObject") ? " BLOB" : " TEXT");
+    }
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2);").arg(table, defs.join(QLatin1Char(',')));
+    // The index keeps lookups fast; MainKeys also indexes the entry path, so the duplicate test of AddEntry
+    // stays cheap in a folder of a hundred thousand entries.
+    const QString indexed = table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD" : "TreeKey COLLATE KFOLD";
+    sql += QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_TreeKey\" ON \"%1\" (%2);").arg(table, indexed);
+    if (table == kFiles)
+        sql += QStringLiteral("CREATE TABLE IF NOT EXISTS FileSegments (FileRow INTEGER, Seq INTEGER, ValueKey BLOB);"
+                              "CREATE INDEX IF NOT EXISTS FileSegments_FileRow ON FileSegments (FileRow, Seq);");
+    Savepoint step(db);
+    const int rc = db->exec(sql.toUtf8().constData());
+    if (rc != SQLITE_OK)
+        return db->lastError(rc);
+    return step.release();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Generic records
+
+QString ReadValue(const QString& table, const QString& key, const QString& defaultValue, const QString& path) {
+    Connection* db = Open(table, path);
+    if (!db)
+        return defaultValue;
+    Statement q = db->prepare(Sql("SELECT ValueKey FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1;",
+                                  table));
+    if (q.bind(1, key).step() != SQLITE_ROW || q.isNull(0))
+        return defaultValue;
+    return q.text(0);
+}
+
+StoreResult WriteValue(const QString& table, const QString& key, const QString& value, const QString& path) {
+    StoreResult error;
+    Connection* db = Open(table, path, &error);
+    if (!db)
+        return error;
+    Savepoint step(db);
+    int rc = table == kFiles ? (DeleteAllFileRows(db, key).ok() ? SQLITE_DONE : SQLITE_ERROR)
+                             : db->prepare(Sql("DELETE FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD;", table)).bind(1, key).step();
+    if (rc == SQLITE_DONE)
+        rc = db->prepare(Sql("INSERT INTO %1 (TreeKey, ValueKey) VALUES (?1, ?2);", table)).bind(1, key).bind(2, value).step();
+    if (rc != SQLITE_DONE)
+        return db->lastError(rc);
+    return step.release();
+}
+
+StoreResult DeleteRecord(const QString& table, const QString& key, const QString& path) {
+    StoreResult error;
+    Connection* db = Open(table, path, &error);
+    if (!db)
+        return error;
+    Savepoint step(db);
+    const char* first = "(SELECT rowid FROM Files WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1)";
+    StoreResult r =
+        table == kFiles
+            ? DeleteFileRows(db, QByteArray("DELETE FROM FileSegments WHERE FileRow = ") + first + ";",
+                             QByteArray("DELETE FROM Files WHERE rowid = ") + first + ";", key)
+            : Done(db, db->prepare(Sql("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE TreeKey = ?1 "
+                                       "COLLATE KFOLD ORDER BY rowid LIMIT 1);",
+                                       table))
+                           .bind(1, key)
+                           .step());
+    return r.ok() ? step.release() : r;
+}
+
+void ListEntries(const QString& table, const QString& key, QStringList& values, QStringList& types,
+                 const QString& path) {
+    values.clear();
+    types.clear();
+    Connection* db = Open(table, path);
+    if (!db)
+        return;
+    const char* sql = table == kMainKeys
+                          ? "SELECT ValueKey, TypeKey FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;"
+                          : "SELECT ValueKey, NULL FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;";
+    Statement q = db->prepare(Sql(sql, table));
+    q.bind(1, key);
+    while (q.step() == SQLITE_ROW) {
+        values << q.text(0);
+        types << q.text(1);
+    }
+}
+
+QString FindEntryType(const QString& table, const QString& key, const QString& value, const QString& path) {
+    if (table != kMainKeys)
+        return {};
+    Connection* db = Open(table, path);
+    if (!db)
+        return {};
+    // The folded comparison lets the index narrow the search; the plain one makes the match exact.
+    Statement q = db->prepare("SELECT TypeKey FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD AND ValueKey = ?2 "
+                              "COLLATE KFOLD AND ValueKey = ?2 ORDER BY rowid LIMIT 1;");
+    if (q.bind(1, key).bind(2, value).step() != SQLITE_ROW)
+        return {};
+    return q.text(0);
+}
+
+StoreResult AddEntry(const QString& table, const QString& key, const QString& value, const QString& type,
+                     const QString& path) {
+    if (table != kMainKeys)
+        return UnknownTable(table);
+    StoreResult error;
+    Connection* db = Open(table, path, &error);
+    if (!db)
+        return error;
+    Savepoint step(db);
+    Statement find = db->prepare(
+        "SELECT 1 FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD AND ValueKey = ?2 COLLATE KFOLD LIMIT 1;");
+    int rc = find.bind(1, key).bind(2, value).step();
+    if (rc == SQLITE_ROW)
+        return step.release();
+    if (rc != SQLITE_DONE)
+        return db->lastError(rc);
+    rc = db->prepare("INSERT INTO MainKeys (TreeKey, ValueKey, TypeKey) VALUES (?1, ?2, ?3);")
+             .bind(1, key)
+             .bind(2, value)
+             .bind(3, type)
+             .step();
+    if (rc != SQLITE_DONE)
+        return db->lastError(rc);
+    return step.release();
+}
+
+StoreResult RemoveEntry(const QString& table, const QString& key, const QString& value, const QString& path) {
+    if (table != kMainKeys)
+        return UnknownTable(table);
+    StoreResult error;
+    Connection* db = Open(table, path, &error);
+    if (!db)
+        return error;
+    return Done(db, db->prepare("DELETE FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD AND ValueKey = ?2 COLLATE "
+                                "KFOLD AND ValueKey = ?2;")
+                        .bind(1, key)
+                        .bind(2, value)
+                        .step());
+}
+
+StoreResult RenameRecordKey(const QString& table, const QString& oldKey, const QString& newKey, const QString& path) {
+    StoreResult error;
+    Connection* db = Open(table, path, &error);
+    if (!db)
+        return error;
+    return Done(db, db->prepare(Sql("UPDATE %1 SET TreeKey = ?2 WHERE rowid = (SELECT rowid FROM %1 WHERE TreeKey = "
+                                    "?1 COLLATE KFOLD ORDER BY rowid LIMIT 1);",
+                                    table))
+                        .bind(1, oldKey)
+                        .bind(2, newKey)
+                        .step());
+}
+
+StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path) {
+    StoreResult error;
+    Connection* db = Open(table, path, &error);
+    if (!db)
+        return error;
+    Savepoint step(db);
+    if (table != kFiles) {
+        const int rc = db->prepare(Sql("INSERT INTO %1 (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM %1 WHERE "
+                                       "TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1);",
+                                       table))
+                           .bind(1, key)
+                           .bind(2, newKey)
+                           .step();
+        return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
+    }
+    // File contents are copied piece by piece, so a large one is never held whole in memory.
+    const std::vector<Segment> source = SegmentsOf(db, FirstFileRow(db, key));
+    if (source.empty()) {
+        const int rc = db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, NULL);").bind(1, newKey).step();
+        return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
+    }
+    std::vector<Segment> target;
+    const qint64 total = TotalOf(source);
+    if (StoreResult r = AddValueRecords(db, newKey, total, target); !r.ok())
+        return r;
+    ValueStream in(db, source, false);
+    ValueStream out(db, target, true);
+    QByteArray buffer;
+    for (qint64 done = 0; done < total;) {
+        const qint64 n = qMin(kPieceSize, total - done);
+        buffer.resize(n);
+        if (StoreResult r = in.transfer(buffer.data(), n); !r.ok())
+            return r;
+        if (StoreResult r = out.transfer(buffer.data(), n); !r.ok())
+            return r;
+        done += n;
+    }
+    in.close();
+    out.close();
+    return step.release();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// File contents
+
+StoreResult StoreFile(const QString& source, const QString& key, const QString& path) {
+    if (StoreResult r = EnsureFilesTable(path); !r.ok())
+        return r;
+    QFile file(source);
+    if (!QFileInfo(source).isFile())
+        return StoreResult::Failure(QStringLiteral("%1 is not a readable file.").arg(source));
+    if (!file.open(QIODevice::ReadOnly))
+        return StoreResult::Failure(QStringLiteral("%1 could not be opened: %2").arg(source, file.errorString()));
+    Connection* db = Databases::Get(path);
+    Savepoint step(db);
+    if (!step.active())
+        return StoreResult::Failure(QStringLiteral("The container could not be changed."));
+    if (StoreResult r = DeleteAllFileRows(db, key); !r.ok())
+        return r;
+    ShowProgress(0, 1);
+    const qint64 length = file.size();
+    std::vector<Segment> segments;
+    if (StoreResult r = AddValueRecords(db, key, length + 1, segments); !r.ok())
+        return r;
+    ValueStream out(db, std::move(segments), true);
+    QByteArray buffer;
+    StoreResult r = ForEachPiece(length, length, [&](qint64 n) {
+        StoreResult read = ReadPiece(file, buffer, n);
+        return read.ok() ? out.transfer(buffer.data(), n) : read;
+    });
+    if (!r.ok())
+        return r;
+    char filler = 0;
+    if (StoreResult w = out.transfer(&filler, 1); !w.ok())
+        return w;
+    out.close();
+    return step.release();
+}
+
+StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path) {
+    StoreResult error;
+    Connection* db = Open(kFiles, path, &error);
+    if (!db)
+        return error;
+    const std::vector<Segment> segments = SegmentsOf(db, FirstFileRow(db, key));
+    const qint64 stored = TotalOf(segments);
+    ShowProgress(0, stored);
+    if (stored == 0)
+        return StoreResult::Success();
+    QSaveFile file(dest);
+    if (!file.open(QIODevice::WriteOnly))
+        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
+    ValueStream in(db, segments, false);
+    QByteArray buffer;
+    StoreResult r = ForEachPiece(stored - 1, stored, [&](qint64 n) {
+        buffer.resize(n);
+        StoreResult read = in.transfer(buffer.data(), n);
+        if (read.ok() && file.write(buffer.constData(), n) != n)
+            return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
+        return read;
+    });
+    if (!r.ok())
+        return r;
+    if (!file.commit())
+        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
+    return StoreResult::Success();
+}
+
+qint64 GetStoredSize(const QString& key, const QString& path) {
+    Connection* db = Open(kFiles, path);
+    return db ? TotalOf(SegmentsOf(db, FirstFileRow(db, key))) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Child lists
+
+void ListChildren(const QString& folder, QStringList& paths, QStringList& types, const QString& path) {
+    ListEntries(kMainKeys, ListKeyOf(folder), paths, types, path);
+}
+
+QString GetChildType(const QString& folder, const QString& childPath, const QString& path) {
+    return FindEntryType(kMainKeys, ListKeyOf(folder), childPath, path);
+}
+
+StoreResult AddChild(const QString& folder, const QString& childPath, const QString& type, const QString& path) {
+    return AddEntry(kMainKeys, ListKeyOf(folder), childPath, type, path);
+}
+
+StoreResult RemoveChild(const QString& folder, const QString& childPath, const QString& path) {
+    return RemoveEntry(kMainKeys, ListKeyOf(folder), childPath, path);
+}
+
+StoreResult RenameChild(const QString& folder, const QString& oldChildPath, const QString& newChildPath,
+                        const QString& path) {
+    QStringList paths, types;
+    ListChildren(folder, paths, types, path);
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const bool isOld = paths[i].compare(oldChildPath, Qt::CaseInsensitive) == 0;
+        if (isOld && found < 0)
+            found = i;
+        // Renaming onto another entry's name would drop the renamed entry: refuse it.
+        else if (!isOld && paths[i].compare(newChildPath, Qt::CaseInsensitive) == 0)
+            return StoreResult::Failure(QStringLiteral("%1 exists already.").arg(NameOf(newChildPath)));
+    }
+    if (found < 0)
+        return StoreResult::Success();
+    // Removing first lets a change of letter case alone go through.
+    Savepoint step(Databases::Get(path));
+    if (StoreResult r = RemoveChild(folder, paths[found], path); !r.ok())
+        return r;
+    if (StoreResult r = AddChild(folder, newChildPath, types[found], path); !r.ok())
+        return r;
+    return step.release();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Numbered lists
+
+int AddToNumberedList(const QString& table, const QString& value, const QString& path) {
+    int free = -1;
+    QString v;
+    int i = 0;
+    do {
+        v = ReadValue(table, QString::number(i), QString(), path);
+        if (v.compare(value, Qt::CaseInsensitive) == 0)
+            return -1;
+        if ((v == QLatin1String("Nothing") || v.isEmpty()) && (free == -1 || i < free))
+            free = i;
+        ++i;
+    } while (!v.isEmpty());
+    WriteValue(table, QString::number(free), value, path);
+    return free;
+}
+
+void RemoveFromNumberedList(const QString& table, const QString& value, const QString& path) {
+    for (int i = 0;; ++i) {
+        const QString v = ReadValue(table, QString::number(i), QString(), path);
+        if (v.isEmpty())
+            return;
+        if (v.compare(value, Qt::CaseInsensitive) == 0) {
+            WriteValue(table, QString::number(i), QStringLiteral("Nothing"), path);
+            return;
+        }
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+#include <QStringList>
+
+// Record operations on the program's database files. Each takes the file's path as its last argument and
+// does one job on it. Reads absorb every failure and give their defaults; writes give a StoreResult that most
+// callers may ignore. Keys match TreeKey ignoring letter case for all of Unicode; records list in the order added.
+
+// Contents move in pieces of this many bytes, the odd-sized piece first.
+constexpr qint64 kPieceSize = 7'500'000;
+// Bytes of a stored value held in one record; a longer value continues in FileSegments records, since SQLite
+// refuses a row over 1,000,000,000 bytes. A whole number of pieces.
+constexpr qint64 kSegmentLimit = 120 * kPieceSize;
+// Tests lower the segment limit to reach its boundaries without gigabytes; 0 restores kSegmentLimit.
+void SetSegmentLimitForTests(qint64 limit);
+
+// Replaces any file at `path` by a new database without tables, keyed with the database password.
+StoreResult CreateDatabaseFile(const QString& path);
+// Makes sure `table` exists, with columns given as "Name Type,..." in the types Memo, Text and OLEObject.
+StoreResult CreateTable(const QString& table, const QString& columns, const QString& path);
+
+QString ReadValue(const QString& table, const QString& key, const QString& defaultValue, const QString& path);
+StoreResult WriteValue(const QString& table, const QString& key, const QString& value, const QString& path);
+StoreResult DeleteRecord(const QString& table, const QString& key, const QString& path);
+void ListEntries(const QString& table, const QString& key, QStringList& values, QStringList& types,
+                 const QString& path);
+QString FindEntryType(const QString& table, const QString& key, const QString& value, const QString& path);
+StoreResult AddEntry(const QString& table, const QString& key, const QString& value, const QString& type,
+                     const QString& path);
+StoreResult RemoveEntry(const QString& table, const QString& key, const QString& value, const QString& path);
+StoreResult RenameRecordKey(const QString& table, const QString& oldKey, const QString& newKey, const QString& path);
+StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path);
+
+// Streams the disk file `source` into table Files as the value of `key`, followed by the filler byte.
+// On failure (unreadable source, full disk) the content stored earlier under `key` stays as it was.
+StoreResult StoreFile(const QString& source, const QString& key, const QString& path);
+// Writes the stored file of `key` to `dest`, all but the filler byte. Nothing stored: `dest` is not touched.
+// The disk file is replaced whole or not at all.
+StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path);
+// The stored length of `key` (the file's bytes plus the filler byte); 0 when nothing is stored.
+qint64 GetStoredSize(const QString& key, const QString& path);
+
+// Child lists of folders, filed in MainKeys under the folder's list key.
+void ListChildren(const QString& folder, QStringList& paths, QStringList& types, const QString& path);
+QString GetChildType(const QString& folder, const QString& childPath, const QString& path);
+StoreResult AddChild(const QString& folder, const QString& childPath, const QString& type, const QString& path);
+StoreResult RemoveChild(const QString& folder, const QString& childPath, const QString& path);
+StoreResult RenameChild(const QString& folder, const QString& oldChildPath, const QString& newChildPath,
+                        const QString& path);
+
+// Numbered lists: records keyed "0", "1", ...; "Nothing" marks a free slot, the first missing slot ends the list.
+int AddToNumberedList(const QString& table, const QString& value, const QString& path);
+void RemoveFromNumberedList(const QString& table, const QString& value, const QString& path);

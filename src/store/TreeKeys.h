@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Item paths inside a container: the root "Kistana", then names joined by single backslashes.
+inline const QString kRootName = QStringLiteral("Kistana");
+
+// Replaces each character of the escaping table by its two-letter code; other characters pass unchanged.
+// Not reversible and not one-to-one: a name already holding a code encodes like the character it stands for.
+QString EncodeName(const QString& text);
+
+// The key under which the entries of `folder` are filed: EncodeName(folder) + "ôü" + "I".
+QString ListKeyOf(const QString& folder);
+
+// Text after the last backslash; the whole text when it has none.
+QString NameOf(const QString& path);
+
+// Text after the last dot; the whole text when it has none.
+QString ExtensionOf(const QString& name);
+
+// Text before the last backslash; nothing when the path holds no backslash.
+std::optional<QString> ParentOf(const QString& path);

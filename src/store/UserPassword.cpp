@@ -1,0 +1,51 @@
+#include "UserPassword.h"
+
+#include "ModDataBase.h"
+
+#include <sodium.h>
+
+namespace {
+
+QString MakeVerifier(const QString& password) {
+    if (password.isEmpty() || sodium_init() < 0)
+        return {};
+    const QByteArray utf8 = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+} // namespace
+
+QString ReadUserPassword(const QString& path) {
+    const QString main = ReadValue(QStringLiteral("MainKeys"), QStringLiteral("Default"), QString(), path);
+    if (!main.isEmpty())
+        return main;
+    return ReadValue(QStringLiteral("Sets"), QStringLiteral("OpenGL"), QString(), path);
+}
+
+StoreResult WriteUserPassword(const QString& password, const QString& path) {
+    const QString verifier = MakeVerifier(password);
+    if (!password.isEmpty() && verifier.isEmpty())
+        return StoreResult::Failure(QStringLiteral("The password could not be prepared."));
+    Savepoint step(Databases::Get(path));
+    if (StoreResult r = CreateTable(QStringLiteral("Sets"), QStringLiteral("TreeKey Memo,ValueKey Memo"), path); !r.ok())
+        return r;
+    if (StoreResult r = WriteValue(QStringLiteral("Sets"), QStringLiteral("OpenGL"), verifier, path); !r.ok())
+        return r;
+    if (StoreResult r = WriteValue(QStringLiteral("MainKeys"), QStringLiteral("Default"), verifier, path); !r.ok())
+        return r;
+    return step.release();
+}
+
+bool PasswordMatches(const QString& verifier, const QString& entered) {
+    if (verifier.isEmpty())
+        return entered.isEmpty();
+    if (sodium_init() < 0)
+        return false;
+    const QByteArray stored = verifier.toLatin1();
+    const QByteArray utf8 = entered.toUtf8();
+    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), utf8.size()) == 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+
+// The user password of a container is kept twice ("Default" in MainKeys, "OpenGL" in Sets), each copy as an
+// Argon2id verifier; an empty password is stored as the empty text.
+
+// The stored verifier: the MainKeys copy when it is not empty, else the Sets copy; empty means no password.
+QString ReadUserPassword(const QString& path);
+
+// Stores a new verifier of `password` in both copies (the empty text for an empty password).
+StoreResult WriteUserPassword(const QString& password, const QString& path);
+
+// Whether `entered` is the password the verifier was made from. Deliberately slow for a non-empty verifier:
+// callers verify once per entered password and container.
+bool PasswordMatches(const QString& verifier, const QString& entered);
