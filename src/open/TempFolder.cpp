@@ -1,0 +1,26 @@
+#include "TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+QString TempFolderPath() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(QStringLiteral("KSTA")) + QLatin1Char('/');
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("KSTA-%1").arg(getuid())) + QLatin1Char('/');
+}
+
+bool ClearTemp(const QString& tempFolder) {
+    QDir dir(tempFolder);
+    const bool removed = !dir.exists() || dir.removeRecursively();
+    if (!QDir().mkpath(dir.absolutePath()))
+        return false;
+    // Copies of stored files land here decrypted: only the user may look in.
+    const bool privateNow = QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                         QFileDevice::ExeOwner);
+    // In a shared temporary folder another user could have made the folder first.
+    const QFileInfo info(dir.absolutePath());
+    return removed && privateNow && !info.isSymLink() && info.ownerId() == getuid();
+}

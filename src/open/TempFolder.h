@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The per-user folder for decrypted copies: $XDG_RUNTIME_DIR/KSTA/ (in memory), or the system temporary
+// folder + /KSTA-<user id>/ where that variable is unset. Ends with "/".
+QString TempFolderPath();
+
+// Clear Temp: deletes the folder with everything in it and makes it again, empty and private (mode 0700).
+// False when something could not be deleted or the folder could not be made.
+bool ClearTemp(const QString& tempFolder);
