@@ -49,3 +49,20 @@ bool PasswordMatches(const QString& verifier, const QString& entered) {
     const QByteArray utf8 = entered.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), utf8.size()) == 0;
 }
+
+bool PasswordCheck::matches(const QString& verifier, const QString& entered) {
+    if (verifier.isEmpty())
+        return entered.isEmpty();
+    if (verifier == m_verifier && entered == m_password)
+        return true;
+    if (!PasswordMatches(verifier, entered))
+        return false;
+    m_verifier = verifier;
+    m_password = entered;
+    return true;
+}
+
+void PasswordCheck::forget() {
+    m_verifier.clear();
+    m_password.clear();
+}

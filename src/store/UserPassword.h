@@ -16,3 +16,15 @@ StoreResult WriteUserPassword(const QString& password, const QString& path);
 // Whether `entered` is the password the verifier was made from. Deliberately slow for a non-empty verifier:
 // callers verify once per entered password and container.
 bool PasswordMatches(const QString& verifier, const QString& entered);
+
+// Remembers the last password proven against a verifier, so an entered password is hashed once per container
+// and not on every refresh of the list.
+class PasswordCheck {
+public:
+    bool matches(const QString& verifier, const QString& entered);
+    void forget();
+
+private:
+    QString m_verifier;
+    QString m_password;
+};

@@ -1,0 +1,161 @@
+// Form1's container commands: New, Open and Close Computer, the user password, start-up and shutdown.
+#include "Form1.h"
+
+#include "open/TempFolder.h"
+#include "platform/Prompts.h"
+#include "store/Container.h"
+#include "store/Database.h"
+#include "store/Form3.h"
+#include "store/Form4.h"
+#include "store/ModDataBase.h"
+#include "store/TreeKeys.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+const QString kFilter = QStringLiteral("Kistana Files (*.kst)");
+}
+
+void Form1::Form_Load(const QString& commandLineContainer) {
+    m_settingsFile = SettingsFilePath();
+    PrepareSettingsFile(m_settingsFile);
+    m_tempFolder = TempFolderPath();
+    ClearTemp(m_tempFolder);
+    m_settings = ReadSettings(m_settingsFile);
+    updateCaption();
+    if (!commandLineContainer.isEmpty())
+        OpenComputer(commandLineContainer);
+}
+
+void Form1::updateCaption() {
+    setWindowTitle(m_container.isEmpty() ? kRootName
+                                         : kRootName + QStringLiteral(" {") + QFileInfo(m_container).fileName() +
+                                               QLatin1Char('}'));
+}
+
+bool Form1::passwordAccepted() {
+    return m_passwordCheck.matches(ReadUserPassword(m_container), m_enteredPassword);
+}
+
+bool Form1::askPassword() {
+    const QString verifier = ReadUserPassword(m_container);
+    Form4 prompt(m_prompts, [&](const QString& typed) { return m_passwordCheck.matches(verifier, typed); }, this);
+    prompt.exec();
+    // Cancel and Esc only skip the message: a right password typed before them still opens the container.
+    m_enteredPassword = prompt.typed();
+    return passwordAccepted();
+}
+
+void Form1::reportUnopenable(const QString& path, int state) {
+    const QString text = ContainerState(state) == ContainerState::ReadOnly
+                             ? QStringLiteral("%1 is read-only. Kistana needs to write to a container to open it.")
+                             : QStringLiteral("%1 is not a Kistana container, or it is damaged.");
+    m_prompts.showError(text.arg(QDir::toNativeSeparators(path)), QStringLiteral("Error"));
+}
+
+void Form1::OpenComputer(const QString& DBaseAddress) {
+    LockContainer(m_container);
+    m_container.clear();
+    m_enteredPassword.clear();
+    m_passwordCheck.forget();
+    LV1->clear();
+    updateCaption();
+    const ContainerState state = UnlockContainer(DBaseAddress);
+    if (state != ContainerState::Unlocked && state != ContainerState::Locked) {
+        reportUnopenable(DBaseAddress, int(state));
+        return;
+    }
+    m_container = DBaseAddress;
+    if (!ReadUserPassword(m_container).isEmpty() && !askPassword()) {
+        LockContainer(m_container);
+        m_container.clear();
+        m_enteredPassword.clear();
+        return;
+    }
+    LoadLV(Text1->text());
+    updateCaption();
+}
+
+void Form1::mnuOpen() {
+    clearPreview();
+    Text1->setText(kRootName);
+    const QString chosen = m_prompts.openFileName(QStringLiteral("Open Computer"), kFilter);
+    if (!chosen.isEmpty())
+        OpenComputer(chosen);
+}
+
+void Form1::mnuNew() {
+    clearPreview();
+    QString chosen;
+    for (;;) {
+        chosen = m_prompts.saveFileName(QStringLiteral("New Computer"), kFilter);
+        if (chosen.isEmpty())
+            return;
+        if (!QFileInfo::exists(chosen))
+            break;
+        if (m_prompts.askYesNo(chosen + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
+                               QStringLiteral("New Computer")))
+            break;
+    }
+    LockContainer(m_container);
+    m_container.clear();
+    m_enteredPassword.clear();
+    m_passwordCheck.forget();
+    LV1->clear();
+    updateCaption();
+    if (StoreResult r = CreateNewComputer(chosen); !r.ok()) {
+        m_prompts.showError(QStringLiteral("%1 could not be created: %2").arg(chosen, r.message),
+                            QStringLiteral("Error"));
+        return;
+    }
+    m_container = chosen;
+    Text1->setText(kRootName);
+    LoadLV(Text1->text());
+    updateCaption();
+}
+
+void Form1::mnuClose() {
+    LockContainer(m_container);
+    clearPreview();
+    m_container.clear();
+    m_enteredPassword.clear();
+    m_passwordCheck.forget();
+    LV1->clear();
+    updateCaption();
+    Text1->setText(kRootName);
+    ClearTemp(m_tempFolder);
+}
+
+void Form1::mnuSetPass() {
+    if (m_container.isEmpty())
+        return;
+    const QString verifier = ReadUserPassword(m_container);
+    auto isOld = [&](const QString& typed) { return m_passwordCheck.matches(verifier, typed); };
+    auto save = [&](const QString& password) {
+        if (StoreResult r = WriteUserPassword(password, m_container); !r.ok()) {
+            m_prompts.showError(QStringLiteral("The password could not be set: %1").arg(r.message),
+                                QStringLiteral("Error"));
+            return false;
+        }
+        m_enteredPassword = password;
+        return true;
+    };
+    Form3 dialog(m_prompts, isOld, save, this);
+    dialog.exec();
+}
+
+void Form1::mnuExit() { close(); }
+
+void Form1::mnuCTemp() { ClearTemp(m_tempFolder); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    LockContainer(m_container);
+    m_container.clear();
+    Databases::CloseAll();
+    ClearTemp(m_tempFolder);
+    event->accept();
+}

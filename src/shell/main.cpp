@@ -1,0 +1,25 @@
+#include "platform/DesktopServices.h"
+#include "platform/WidgetPrompts.h"
+#include "shell/Form1.h"
+#include "shell/Module1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kistana"));
+    WriteStartupValue();
+    auto instance = TakeSingleInstanceLock();
+    if (!instance)
+        return 0;
+    PrepareIconTheme();
+    WidgetPrompts prompts;
+    DesktopServices desktop;
+    Form1 window(prompts, desktop);
+    prompts.setOwner(&window);
+    window.showMaximized();
+    const QStringList args = QApplication::arguments();
+    window.Form_Load(args.size() > 1 ? args.at(1) : QString());
+    const int code = QApplication::exec();
+    return code;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/ProgressView.h"
+#include "platform/Prompts.h"
+
+#include <QStringList>
+#include <deque>
+
+// Prompts answered from a script the test fills beforehand; every question and message is recorded.
+// A question the script has no answer for gets the "cancel" answer (No, empty text).
+class ScriptedPrompts : public Prompts {
+public:
+    std::deque<bool> yesNo;
+    std::deque<QString> texts;   // inputText answers
+    std::deque<QString> files;   // openFileName and saveFileName answers
+    std::deque<QString> folders; // browseForFolder answers
+    QStringList errors;          // "title|text" of every error shown
+    QStringList questions;       // "title|text" of every yes/no question
+
+    void showError(const QString& text, const QString& title) override { errors << title + '|' + text; }
+    bool askYesNo(const QString& text, const QString& title) override {
+        questions << title + '|' + text;
+        return take(yesNo, false);
+    }
+    QString inputText(const QString&, const QString&, const QString&) override { return take(texts, QString()); }
+    QString openFileName(const QString&, const QString&) override { return take(files, QString()); }
+    QString saveFileName(const QString&, const QString&) override { return take(files, QString()); }
+    QString browseForFolder(const QString&) override { return take(folders, QString()); }
+
+private:
+    template <typename T> static T take(std::deque<T>& queue, T fallback) {
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
+
+// Records what would have been opened instead of starting a program.
+class RecordingDesktop : public Desktop {
+public:
+    QStringList opened;
+    bool open(const QString& fileOrUrl) override {
+        opened << fileOrUrl;
+        return true;
+    }
+};
+
+// Records the progress window's life: "open:<title>", "item:<name>", "close".
+class RecordingProgress : public ProgressView {
+public:
+    QStringList events;
+    void open(const QString& title) override { events << "open:" + title; }
+    void setItem(const QString& item) override { events << "item:" + item; }
+    void close() override { events << "close"; }
+};
