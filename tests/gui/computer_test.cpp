@@ -1,0 +1,165 @@
+#include "GuiSupport.h"
+#include "ScriptedPrompts.h"
+#include "TestSupport.h"
+
+#include "open/TempFolder.h"
+#include "shell/Form1.h"
+#include "store/Container.h"
+#include "store/Form3.h"
+#include "store/Form4.h"
+#include "store/ModDataBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+class ComputerTest : public TempDirTest {
+protected:
+    void SetUp() override { window.Form_Load(QString()); }
+    void TearDown() override {
+        window.close();
+        TempDirTest::TearDown();
+    }
+    // New Computer at `name`, answering the dialogs from the script.
+    QString newComputer(const QString& name) {
+        prompts.files.push_back(path(name));
+        window.mnuNew();
+        return path(name);
+    }
+    void setPassword(const QString& old, const QString& now, const QString& retype) {
+        WhenModal<Form3>([=](Form3* d) {
+            d->Text1->setText(old);
+            d->Text2->setText(now);
+            d->Text3->setText(retype);
+            d->Command1_Click();
+            if (d->isVisible())
+                d->Command2_Click();
+        });
+        window.mnuSetPass();
+    }
+    // Opens `file` answering the password prompt with `typed`, then OK (and Esc if it stays open) or Cancel.
+    void openWithPassword(const QString& file, const QString& typed, bool ok) {
+        WhenModal<Form4>([=](Form4* d) {
+            d->Text1->setText(typed);
+            if (ok)
+                d->Command1_Click();
+            if (d->isVisible())
+                d->Command2_Click();
+        });
+        window.OpenComputer(file);
+    }
+
+    ScriptedPrompts prompts;
+    RecordingDesktop desktop;
+    Form1 window{prompts, desktop};
+};
+
+TEST_F(ComputerTest, NewCloseAndReopen) {
+    const QString file = newComputer("home.kst");
+    EXPECT_EQ(window.windowTitle(), "Kistana {home.kst}");
+    EXPECT_EQ(window.currentContainer(), file);
+    AddChild("Kistana", "Kistana\\Docs", "", file);
+    window.mnuClose();
+    EXPECT_EQ(window.windowTitle(), "Kistana");
+    EXPECT_FALSE(OpensAsContainer(file));
+    prompts.files.push_back(file);
+    window.mnuOpen();
+    EXPECT_EQ(window.windowTitle(), "Kistana {home.kst}");
+    ASSERT_EQ(window.LV1->count(), 1);
+    EXPECT_EQ(window.LV1->item(0)->text(), "Docs");
+}
+
+TEST_F(ComputerTest, NewOnExistingNameAsksWithFullPath) {
+    const QString file = writeFile("old.kst", "precious");
+    prompts.files = {file, ""}; // No, then cancel the second dialog
+    prompts.yesNo = {false};
+    window.mnuNew();
+    EXPECT_EQ(prompts.questions, QStringList{"New Computer|" + file + " already exists.\r\nDo you want to replace it?"});
+    EXPECT_EQ(ReadAll(file), "precious");
+    EXPECT_TRUE(window.currentContainer().isEmpty());
+    prompts.files = {file};
+    prompts.yesNo = {true};
+    window.mnuNew();
+    EXPECT_EQ(window.currentContainer(), file);
+    EXPECT_TRUE(OpensAsContainer(file));
+}
+
+TEST_F(ComputerTest, NewOrOpenLocksTheContainerOpenSoFar) {
+    const QString first = newComputer("first.kst");
+    const QString second = newComputer("second.kst");
+    EXPECT_FALSE(OpensAsContainer(first));
+    prompts.files.push_back(first);
+    window.mnuOpen();
+    EXPECT_FALSE(OpensAsContainer(second));
+    EXPECT_EQ(window.currentContainer(), first);
+}
+
+TEST_F(ComputerTest, NoContainerIsRefusedWithAMessageAndLeftAlone) {
+    const QString open = newComputer("open.kst");
+    const QString text = writeFile("notes.kst", QByteArray(8192, 'x'));
+    for (const QString& chosen : {text, path("missing.kst")}) {
+        prompts.errors.clear();
+        window.OpenComputer(chosen);
+        EXPECT_EQ(prompts.errors,
+                  QStringList{"Error|" + QDir::toNativeSeparators(chosen) + " is not a Kistana container, or it is damaged."});
+        EXPECT_TRUE(window.currentContainer().isEmpty());
+        EXPECT_EQ(window.windowTitle(), "Kistana");
+    }
+    EXPECT_TRUE(ReadAll(text) == QByteArray(8192, 'x'));
+    EXPECT_FALSE(QFile::exists(path("missing.kst")));
+    EXPECT_FALSE(OpensAsContainer(open)); // the one open before is locked
+}
+
+TEST_F(ComputerTest, PasswordIsAskedAtTheNextOpen) {
+    const QString file = newComputer("c.kst");
+    setPassword("", "s3cret", "s3cret");
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    window.mnuClose();
+
+    openWithPassword(file, "wrong", true); // OK shows the message; Esc then refuses without another
+    EXPECT_EQ(prompts.errors, QStringList{"Error|Incorrect Password."});
+    EXPECT_TRUE(window.currentContainer().isEmpty());
+    EXPECT_FALSE(OpensAsContainer(file));
+
+    openWithPassword(file, "s3cret", false); // Cancel with the right password typed still opens
+    EXPECT_EQ(window.currentContainer(), file);
+    EXPECT_EQ(window.windowTitle(), "Kistana {c.kst}");
+}
+
+TEST_F(ComputerTest, RefusedPasswordLeavesNoContainerOpen) {
+    const QString locked = newComputer("locked.kst");
+    setPassword("", "pw", "pw");
+    const QString other = newComputer("other.kst");
+    openWithPassword(locked, "nope", false);
+    EXPECT_TRUE(window.currentContainer().isEmpty());
+    EXPECT_FALSE(OpensAsContainer(locked));
+    EXPECT_FALSE(OpensAsContainer(other));
+}
+
+TEST_F(ComputerTest, SetPasswordRefusals) {
+    const QString file = newComputer("c.kst");
+    setPassword("", "one", "one");
+    setPassword("bad", "two", "two");
+    setPassword("one", "two", "three");
+    EXPECT_EQ(prompts.errors, (QStringList{"Error|Invalid Old Password.", "Error|Invalid Retype Password."}));
+    setPassword("one", "", ""); // removes it
+    window.mnuClose();
+    window.OpenComputer(file); // no prompt: a prompt here would block the test
+    EXPECT_EQ(window.currentContainer(), file);
+}
+
+TEST_F(ComputerTest, ClosingTheWindowLocksAndEmptiesTemp) {
+    const QString file = newComputer("c.kst");
+    QFile copy(window.tempFolder() + "copy.txt");
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    window.close();
+    EXPECT_FALSE(OpensAsContainer(file));
+    EXPECT_TRUE(QDir(window.tempFolder()).isEmpty());
+    EXPECT_EQ(UnlockContainer(file), ContainerState::Locked);
+}
+
+} // namespace
