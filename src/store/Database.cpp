@@ -41,29 +41,44 @@ QByteArray DeriveKey(const QByteArray& salt) {
     return key;
 }
 
-// Compares two UTF-8 texts ignoring letter case across all of Unicode. Pure ASCII takes a fast path that
-// orders exactly as the general path does, so an index built with it stays consistent.
+// Decodes the UTF-8 code point at `p` (advancing it); a malformed byte stands for itself.
+char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char lead = *p++;
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra == 0 || end - p < extra)
+        return lead;
+    char32_t cp = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return lead;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += extra;
+    return cp;
+}
+
+// Compares two UTF-8 texts by their case-folded code points, so letter case is ignored across all of Unicode
+// ("É" matches "é", "Д" matches "д"). Works in place: it runs on every key comparison of every lookup.
 int FoldCompare(void*, int n1, const void* p1, int n2, const void* p2) {
-    const auto* a = static_cast<const unsigned char*>(p1);
-    const auto* b = static_cast<const unsigned char*>(p2);
-    const int n = qMin(n1, n2);
-    int i = 0;
-    for (; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if ((x | y) & 0x80)
-            break;
-        if (x >= 'A' && x <= 'Z')
-            x += 32;
-        if (y >= 'A' && y <= 'Z')
-            y += 32;
+    auto* a = static_cast<const unsigned char*>(p1);
+    auto* b = static_cast<const unsigned char*>(p2);
+    const unsigned char* endA = a + n1;
+    const unsigned char* endB = b + n2;
+    while (a < endA && b < endB) {
+        char32_t x, y;
+        if (*a < 0x80 && *b < 0x80) {
+            x = *a++;
+            y = *b++;
+            x += (x >= 'A' && x <= 'Z') ? 32 : 0;
+            y += (y >= 'A' && y <= 'Z') ? 32 : 0;
+        } else {
+            x = QChar::toCaseFolded(NextCodePoint(a, endA));
+            y = QChar::toCaseFolded(NextCodePoint(b, endB));
+        }
         if (x != y)
             return x < y ? -1 : 1;
     }
-    if (i == n && !((i < n1 && (a[i] & 0x80)) || (i < n2 && (b[i] & 0x80))))
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    const QString s1 = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
-    const QString s2 = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
-    return s1.compare(s2, Qt::CaseInsensitive);
+    return a < endA ? 1 : b < endB ? -1 : 0;
 }
 
 QString CanonicalPath(const QString& path) {
@@ -95,7 +110,9 @@ int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFi
     rc = sqlite3_key(raw, keySpec.constData(), int(keySpec.size()));
     if (rc != SQLITE_OK)
         return rc;
-    const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(kCipherPageSize) + ";";
+    // A cache of a few MB keeps a folder's pages decrypted between operations.
+    const QByteArray pragma =
+        "PRAGMA cipher_page_size = " + QByteArray::number(kCipherPageSize) + "; PRAGMA cache_size = -8000;";
     rc = sqlite3_exec(raw, pragma.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return rc;
@@ -166,9 +183,14 @@ Statement& Statement::bindNull(int index) {
     return *this;
 }
 
-Statement& Statement::bindZeroBlob(int index, qint64 length) {
-    if (m_stmt)
-        sqlite3_bind_zeroblob64(m_stmt, index, sqlite3_uint64(length));
+Statement& Statement::bindBlob(int index, const char* data, qint64 length) {
+    if (!m_stmt)
+        return *this;
+    // An empty piece is a zero-length value, not a missing one.
+    if (length == 0)
+        sqlite3_bind_zeroblob(m_stmt, index, 0);
+    else
+        sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(length), SQLITE_STATIC);
     return *this;
 }
 

@@ -22,7 +22,7 @@ struct StoreResult {
 QString DatabasePassword();
 
 // SQLCipher page size of every file the program makes; not stored in the file, so it is needed at every open.
-constexpr int kCipherPageSize = 4096;
+constexpr int kCipherPageSize = 16384;
 
 // A prepared statement taken from a connection's cache; reset and unbound when it goes out of scope.
 class Statement {
@@ -38,7 +38,8 @@ public:
     Statement& bind(int index, const QString& text);
     Statement& bind(int index, qint64 value);
     Statement& bindNull(int index);
-    Statement& bindZeroBlob(int index, qint64 length);
+    // The bytes must stay unchanged until the statement has run.
+    Statement& bindBlob(int index, const char* data, qint64 length);
     // SQLITE_ROW, SQLITE_DONE or an error code; an invalid statement gives its prepare error.
     int step();
     QString text(int column) const;

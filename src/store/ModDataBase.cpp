@@ -14,8 +14,6 @@
 
 namespace {
 
-qint64 g_segmentLimit = kSegmentLimit;
-
 const QString kFiles = QStringLiteral("Files");
 const QString kMainKeys = QStringLiteral("MainKeys");
 
@@ -83,22 +81,15 @@ qint64 TotalOf(const std::vector<Segment>& segments) {
     return total;
 }
 
-// Reads or writes a stored value from its start to its end across its segments, one blob handle at a time.
-class ValueStream {
+// Reads a stored value from its start to its end across its segments, one blob handle at a time.
+class ValueReader {
 public:
-    ValueStream(Connection* db, std::vector<Segment> segments, bool writing)
-        : m_db(db), m_segments(std::move(segments)), m_writing(writing) {}
-    ValueStream(const ValueStream&) = delete;
-    ValueStream& operator=(const ValueStream&) = delete;
-    ~ValueStream() { close(); }
+    ValueReader(Connection* db, std::vector<Segment> segments) : m_db(db), m_segments(std::move(segments)) {}
+    ValueReader(const ValueReader&) = delete;
+    ValueReader& operator=(const ValueReader&) = delete;
+    ~ValueReader() { sqlite3_blob_close(m_blob); }
 
-    // An open blob handle counts as a statement in progress, which would keep a savepoint from being released.
-    void close() {
-        sqlite3_blob_close(m_blob);
-        m_blob = nullptr;
-    }
-
-    StoreResult transfer(char* data, qint64 length) {
+    StoreResult read(char* data, qint64 length) {
         while (length > 0) {
             if (!m_blob || m_offset == m_segments[m_index].size) {
                 if (StoreResult r = next(); !r.ok())
@@ -106,9 +97,7 @@ public:
                 continue;
             }
             const int n = int(qMin(length, m_segments[m_index].size - m_offset));
-            const int rc = m_writing ? sqlite3_blob_write(m_blob, data, n, int(m_offset))
-                                     : sqlite3_blob_read(m_blob, data, n, int(m_offset));
-            if (rc != SQLITE_OK)
+            if (const int rc = sqlite3_blob_read(m_blob, data, n, int(m_offset)); rc != SQLITE_OK)
                 return m_db->lastError(rc);
             m_offset += n;
             data += n;
@@ -126,44 +115,46 @@ private:
         }
         if (m_index >= m_segments.size())
             return StoreResult::Failure(QStringLiteral("The stored value is shorter than expected."), SQLITE_CORRUPT);
-        const Segment& s = m_segments[m_index];
         m_offset = 0;
-        const int rc = sqlite3_blob_open(m_db->handle(), "main", s.table, "ValueKey", s.rowid, m_writing, &m_blob);
+        const Segment& s = m_segments[m_index];
+        const int rc = sqlite3_blob_open(m_db->handle(), "main", s.table, "ValueKey", s.rowid, 0, &m_blob);
         return rc == SQLITE_OK ? StoreResult::Success() : m_db->lastError(rc);
     }
 
     Connection* m_db;
     std::vector<Segment> m_segments;
-    bool m_writing;
     size_t m_index = 0;
     qint64 m_offset = 0;
     sqlite3_blob* m_blob = nullptr;
 };
 
-// Adds a Files record for `key` with room for `length` bytes, continued in FileSegments beyond the segment
-// limit. The records are all made before any blob handle opens, since inserting may move rows under one.
-StoreResult AddValueRecords(Connection* db, const QString& key, qint64 length, std::vector<Segment>& segments) {
-    qint64 rest = length;
-    qint64 fileRow = 0;
-    for (qint64 seq = 0; seq == 0 || rest > 0; ++seq) {
-        const qint64 size = qMin(rest, g_segmentLimit);
-        Statement insert = seq == 0 ? db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, ?2);")
-                                    : db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, ?2);");
-        if (seq == 0)
-            insert.bind(1, key);
+// Appends the pieces of a new value for `key`: the first becomes its Files record, the rest FileSegments.
+class ValueWriter {
+public:
+    ValueWriter(Connection* db, const QString& key) : m_db(db), m_key(key) {}
+
+    StoreResult append(const char* data, qint64 length) {
+        Statement insert = m_seq == 0
+                               ? m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, ?2);")
+                               : m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, ?2);");
+        if (m_seq == 0)
+            insert.bind(1, m_key);
         else
-            insert.bind(1, fileRow).bind(3, seq);
-        const int rc = insert.bindZeroBlob(2, size).step();
+            insert.bind(1, m_fileRow).bind(3, m_seq);
+        const int rc = insert.bindBlob(2, data, length).step();
         if (rc != SQLITE_DONE)
-            return db->lastError(rc);
-        const qint64 rowid = sqlite3_last_insert_rowid(db->handle());
-        if (seq == 0)
-            fileRow = rowid;
-        segments.push_back({seq == 0 ? "Files" : "FileSegments", rowid, size});
-        rest -= size;
+            return m_db->lastError(rc);
+        if (m_seq++ == 0)
+            m_fileRow = sqlite3_last_insert_rowid(m_db->handle());
+        return StoreResult::Success();
     }
-    return StoreResult::Success();
-}
+
+private:
+    Connection* m_db;
+    QString m_key;
+    qint64 m_seq = 0;
+    qint64 m_fileRow = 0;
+};
 
 StoreResult DeleteFileRows(Connection* db, const char* segmentsSql, const char* filesSql, const QString& key) {
     int rc = db->prepare(segmentsSql).bind(1, key).step();
@@ -215,8 +206,6 @@ template <typename Piece> StoreResult ForEachPiece(qint64 length, qint64 progres
 
 } // namespace
 
-void SetSegmentLimitForTests(qint64 limit) { g_segmentLimit = limit > 0 ? limit : kSegmentLimit; }
-
 // ---------------------------------------------------------------------------------------------------------------
 // Files and tables
 
@@ -242,8 +231,9 @@ StoreResult CreateTable(const QString& table, const QString& columns, const QStr
     }
     QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2);").arg(table, defs.join(QLatin1Char(',')));
     // The index keeps lookups fast; MainKeys also indexes the entry path, so the duplicate test of AddEntry
-    // stays cheap in a folder of a hundred thousand entries.
-    const QString indexed = table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD" : "TreeKey COLLATE KFOLD";
+    // stays cheap in a folder of a hundred thousand entries, and the entry type, so listing needs no table seeks.
+    const QString indexed = table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD, TypeKey"
+                                              : "TreeKey COLLATE KFOLD";
     sql += QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_TreeKey\" ON \"%1\" (%2);").arg(table, indexed);
     if (table == kFiles)
         sql += QStringLiteral("CREATE TABLE IF NOT EXISTS FileSegments (FileRow INTEGER, Seq INTEGER, ValueKey BLOB);"
@@ -343,22 +333,13 @@ StoreResult AddEntry(const QString& table, const QString& key, const QString& va
     Connection* db = Open(table, path, &error);
     if (!db)
         return error;
-    Savepoint step(db);
-    Statement find = db->prepare(
-        "SELECT 1 FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD AND ValueKey = ?2 COLLATE KFOLD LIMIT 1;");
-    int rc = find.bind(1, key).bind(2, value).step();
-    if (rc == SQLITE_ROW)
-        return step.release();
-    if (rc != SQLITE_DONE)
-        return db->lastError(rc);
-    rc = db->prepare("INSERT INTO MainKeys (TreeKey, ValueKey, TypeKey) VALUES (?1, ?2, ?3);")
-             .bind(1, key)
-             .bind(2, value)
-             .bind(3, type)
-             .step();
-    if (rc != SQLITE_DONE)
-        return db->lastError(rc);
-    return step.release();
+    // One statement, so the test and the insert cannot be parted.
+    return Done(db, db->prepare("INSERT INTO MainKeys (TreeKey, ValueKey, TypeKey) SELECT ?1, ?2, ?3 WHERE NOT EXISTS "
+                                "(SELECT 1 FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD AND ValueKey = ?2 COLLATE KFOLD);")
+                        .bind(1, key)
+                        .bind(2, value)
+                        .bind(3, type)
+                        .step());
 }
 
 StoreResult RemoveEntry(const QString& table, const QString& key, const QString& value, const QString& path) {
@@ -403,31 +384,19 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
                            .step();
         return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
     }
-    // File contents are copied piece by piece, so a large one is never held whole in memory.
-    const std::vector<Segment> source = SegmentsOf(db, FirstFileRow(db, key));
-    if (source.empty()) {
-        const int rc = db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, NULL);").bind(1, newKey).step();
-        return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
-    }
-    std::vector<Segment> target;
-    const qint64 total = TotalOf(source);
-    if (StoreResult r = AddValueRecords(db, newKey, total, target); !r.ok())
-        return r;
-    ValueStream in(db, source, false);
-    ValueStream out(db, target, true);
-    QByteArray buffer;
-    for (qint64 done = 0; done < total;) {
-        const qint64 n = qMin(kPieceSize, total - done);
-        buffer.resize(n);
-        if (StoreResult r = in.transfer(buffer.data(), n); !r.ok())
-            return r;
-        if (StoreResult r = out.transfer(buffer.data(), n); !r.ok())
-            return r;
-        done += n;
-    }
-    in.close();
-    out.close();
-    return step.release();
+    // Copied record by record, so a large content is never held whole in memory.
+    const qint64 source = FirstFileRow(db, key);
+    int rc = db->prepare("INSERT INTO Files (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM Files WHERE rowid = ?1);")
+                 .bind(1, source)
+                 .bind(2, newKey)
+                 .step();
+    if (rc == SQLITE_DONE)
+        rc = db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) SELECT ?2, Seq, ValueKey FROM FileSegments "
+                         "WHERE FileRow = ?1 ORDER BY Seq;")
+                 .bind(1, source)
+                 .bind(2, qint64(sqlite3_last_insert_rowid(db->handle())))
+                 .step();
+    return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -449,21 +418,21 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
         return r;
     ShowProgress(0, 1);
     const qint64 length = file.size();
-    std::vector<Segment> segments;
-    if (StoreResult r = AddValueRecords(db, key, length + 1, segments); !r.ok())
-        return r;
-    ValueStream out(db, std::move(segments), true);
+    const qint64 full = length / kPieceSize;
+    ValueWriter out(db, key);
     QByteArray buffer;
+    buffer.reserve(kPieceSize + 1);
+    qint64 pieces = 0;
     StoreResult r = ForEachPiece(length, length, [&](qint64 n) {
         StoreResult read = ReadPiece(file, buffer, n);
-        return read.ok() ? out.transfer(buffer.data(), n) : read;
+        if (!read.ok())
+            return read;
+        if (pieces++ == full)
+            buffer.append('\0'); // the filler byte closes the last piece
+        return out.append(buffer.constData(), buffer.size());
     });
     if (!r.ok())
         return r;
-    char filler = 0;
-    if (StoreResult w = out.transfer(&filler, 1); !w.ok())
-        return w;
-    out.close();
     return step.release();
 }
 
@@ -480,11 +449,11 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     QSaveFile file(dest);
     if (!file.open(QIODevice::WriteOnly))
         return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
-    ValueStream in(db, segments, false);
+    ValueReader in(db, segments);
     QByteArray buffer;
     StoreResult r = ForEachPiece(stored - 1, stored, [&](qint64 n) {
         buffer.resize(n);
-        StoreResult read = in.transfer(buffer.data(), n);
+        StoreResult read = in.read(buffer.data(), n);
         if (read.ok() && file.write(buffer.constData(), n) != n)
             return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
         return read;

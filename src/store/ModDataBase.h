@@ -9,13 +9,11 @@
 // does one job on it. Reads absorb every failure and give their defaults; writes give a StoreResult that most
 // callers may ignore. Keys match TreeKey ignoring letter case for all of Unicode; records list in the order added.
 
-// Contents move in pieces of this many bytes, the odd-sized piece first.
+// Contents move in pieces of this many bytes, the odd-sized piece first. A stored value keeps its first
+// (odd-sized) piece in its Files record and each further piece in a FileSegments record (FileRow = the Files
+// rowid, Seq = 1, 2, ...), the filler byte closing the last one. So no record nears SQLite's limit of
+// 1,000,000,000 bytes, a file of any size fits, and each piece is written once, straight from memory.
 constexpr qint64 kPieceSize = 7'500'000;
-// Bytes of a stored value held in one record; a longer value continues in FileSegments records, since SQLite
-// refuses a row over 1,000,000,000 bytes. A whole number of pieces.
-constexpr qint64 kSegmentLimit = 120 * kPieceSize;
-// Tests lower the segment limit to reach its boundaries without gigabytes; 0 restores kSegmentLimit.
-void SetSegmentLimitForTests(qint64 limit);
 
 // Replaces any file at `path` by a new database without tables, keyed with the database password.
 StoreResult CreateDatabaseFile(const QString& path);

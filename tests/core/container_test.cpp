@@ -55,9 +55,9 @@ TEST_F(ContainerTest, FilesThatAreNoContainerAreLeftAsTheyWere) {
     } cases[] = {
         {"empty.kst", ""},
         {"text.kst", "just some text\n"},
-        {"pages.kst", Pattern(8192)},
-        {"truncated.kst", container.left(4096)},
-        {"tail.kst", container.mid(4096)},
+        {"pages.kst", Pattern(32768)},
+        {"truncated.kst", container.left(16384)},
+        {"tail.kst", container.mid(16384)},
     };
     for (const auto& c : cases) {
         const QString file = writeFile(c.name, c.bytes);

@@ -17,7 +17,6 @@ protected:
         MakeContainer(db);
     }
     void TearDown() override {
-        SetSegmentLimitForTests(0);
         SetProgressHandler({});
         TempDirTest::TearDown();
     }
@@ -98,20 +97,14 @@ TEST_F(StoreTest, NumberedList) {
     EXPECT_EQ(AddToNumberedList("Sets", "e", db), 3);
 }
 
-struct RoundTrip {
-    qint64 length;
-    qint64 segmentLimit; // 0: the real limit
-};
-
-class StoreRoundTripTest : public StoreTest, public ::testing::WithParamInterface<RoundTrip> {};
+class StoreRoundTripTest : public StoreTest, public ::testing::WithParamInterface<qint64> {};
 
 TEST_P(StoreRoundTripTest, StoresAndExtractsByteForByte) {
-    SetSegmentLimitForTests(GetParam().segmentLimit);
-    const QByteArray bytes = Pattern(GetParam().length);
+    const QByteArray bytes = Pattern(GetParam());
     const QString source = writeFile("in.bin", bytes);
     const StoreResult stored = StoreFile(source, "Kistana\\it's.bin", db);
     ASSERT_TRUE(stored.ok()) << stored.code << stored.message.toStdString();
-    EXPECT_EQ(GetStoredSize("KISTANA\\IT'S.BIN", db), GetParam().length + 1);
+    EXPECT_EQ(GetStoredSize("KISTANA\\IT'S.BIN", db), GetParam() + 1);
     ASSERT_TRUE(ExtractFile("Kistana\\it's.bin", path("out.bin"), db).ok());
     EXPECT_TRUE(ReadAll(path("out.bin")) == bytes);
 
@@ -124,12 +117,7 @@ TEST_P(StoreRoundTripTest, StoresAndExtractsByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, StoreRoundTripTest,
-                         ::testing::Values(RoundTrip{0, 0}, RoundTrip{1, 0}, RoundTrip{7'499'999, 0},
-                                           RoundTrip{7'500'000, 0}, RoundTrip{7'500'001, 0},
-                                           RoundTrip{20'000'000, 0},
-                                           // Values continued over several records.
-                                           RoundTrip{99, 10}, RoundTrip{100, 101}, RoundTrip{101, 101},
-                                           RoundTrip{7'500'001, 1'000'000}, RoundTrip{16'000'000, 7'500'000}));
+                         ::testing::Values(0, 1, 7'499'999, 7'500'000, 7'500'001, 15'000'000, 20'000'000));
 
 TEST_F(StoreTest, ProgressComesAfterEachPieceOddOneFirst) {
     std::vector<std::pair<qint64, qint64>> reports;

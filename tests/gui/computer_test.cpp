@@ -99,7 +99,7 @@ TEST_F(ComputerTest, NewOrOpenLocksTheContainerOpenSoFar) {
 
 TEST_F(ComputerTest, NoContainerIsRefusedWithAMessageAndLeftAlone) {
     const QString open = newComputer("open.kst");
-    const QString text = writeFile("notes.kst", QByteArray(8192, 'x'));
+    const QString text = writeFile("notes.kst", QByteArray(32768, 'x'));
     for (const QString& chosen : {text, path("missing.kst")}) {
         prompts.errors.clear();
         window.OpenComputer(chosen);
@@ -108,7 +108,7 @@ TEST_F(ComputerTest, NoContainerIsRefusedWithAMessageAndLeftAlone) {
         EXPECT_TRUE(window.currentContainer().isEmpty());
         EXPECT_EQ(window.windowTitle(), "Kistana");
     }
-    EXPECT_TRUE(ReadAll(text) == QByteArray(8192, 'x'));
+    EXPECT_TRUE(ReadAll(text) == QByteArray(32768, 'x'));
     EXPECT_FALSE(QFile::exists(path("missing.kst")));
     EXPECT_FALSE(OpensAsContainer(open)); // the one open before is locked
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// Small helpers for the on-demand benchmarks: timings, peak memory, shell commands.
+
+// Median wall time of `runs` calls, in microseconds.
+inline double MedianMicros(int runs, const std::function<void(int)>& call) {
+    std::vector<double> times;
+    times.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        call(i);
+        times.push_back(t.nsecsElapsed() / 1000.0);
+    }
+    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+    return times[runs / 2];
+}
+
+// Wall time of one call, in seconds.
+inline double Seconds(const std::function<void()>& call) {
+    QElapsedTimer t;
+    t.start();
+    call();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Peak resident memory of this process so far, in MB (VmHWM).
+double PeakMemoryMB();
+
+// Runs a shell command (benchmark baselines such as cp and sync); returns its exit code.
+int Shell(const QString& command);
+
+// Runs `work` in a child process, so its peak memory and key caches are its own; returns its exit code.
+int InChild(const std::function<int()>& work);
