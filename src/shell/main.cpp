@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     DesktopServices desktop;
     Form1 window(prompts, desktop);
     prompts.setOwner(&window);
+    CloseOnTermination(&window);
     window.showMaximized();
     const QStringList args = QApplication::arguments();
     window.Form_Load(args.size() > 1 ? args.at(1) : QString());
