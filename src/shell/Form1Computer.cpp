@@ -50,30 +50,32 @@ bool Form1::askPassword() {
     return passwordAccepted();
 }
 
-void Form1::reportUnopenable(const QString& path, int state) {
-    const QString text = ContainerState(state) == ContainerState::ReadOnly
+void Form1::reportUnopenable(const QString& path, ContainerState state) {
+    const QString text = state == ContainerState::ReadOnly
                              ? QStringLiteral("%1 is read-only. Kistana needs to write to a container to open it.")
                              : QStringLiteral("%1 is not a Kistana container, or it is damaged.");
     m_prompts.showError(text.arg(QDir::toNativeSeparators(path)), QStringLiteral("Error"));
 }
 
-void Form1::OpenComputer(const QString& DBaseAddress) {
+void Form1::leaveContainer() {
     LockContainer(m_container);
     m_container.clear();
     m_enteredPassword.clear();
     m_passwordCheck.forget();
     LV1->clear();
     updateCaption();
+}
+
+void Form1::OpenComputer(const QString& DBaseAddress) {
+    leaveContainer();
     const ContainerState state = UnlockContainer(DBaseAddress);
     if (state != ContainerState::Unlocked && state != ContainerState::Locked) {
-        reportUnopenable(DBaseAddress, int(state));
+        reportUnopenable(DBaseAddress, state);
         return;
     }
     m_container = DBaseAddress;
     if (!ReadUserPassword(m_container).isEmpty() && !askPassword()) {
-        LockContainer(m_container);
-        m_container.clear();
-        m_enteredPassword.clear();
+        leaveContainer();
         return;
     }
     LoadLV(Text1->text());
@@ -101,12 +103,7 @@ void Form1::mnuNew() {
                                QStringLiteral("New Computer")))
             break;
     }
-    LockContainer(m_container);
-    m_container.clear();
-    m_enteredPassword.clear();
-    m_passwordCheck.forget();
-    LV1->clear();
-    updateCaption();
+    leaveContainer();
     if (StoreResult r = CreateNewComputer(chosen); !r.ok()) {
         m_prompts.showError(QStringLiteral("%1 could not be created: %2").arg(chosen, r.message),
                             QStringLiteral("Error"));
@@ -119,13 +116,8 @@ void Form1::mnuNew() {
 }
 
 void Form1::mnuClose() {
-    LockContainer(m_container);
+    leaveContainer();
     clearPreview();
-    m_container.clear();
-    m_enteredPassword.clear();
-    m_passwordCheck.forget();
-    LV1->clear();
-    updateCaption();
     Text1->setText(kRootName);
     ClearTemp(m_tempFolder);
 }
@@ -153,8 +145,7 @@ void Form1::mnuExit() { close(); }
 void Form1::mnuCTemp() { ClearTemp(m_tempFolder); }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    LockContainer(m_container);
-    m_container.clear();
+    leaveContainer();
     Databases::CloseAll();
     ClearTemp(m_tempFolder);
     event->accept();
