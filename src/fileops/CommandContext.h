@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/ProgressView.h"
+#include "platform/Prompts.h"
+#include "shell/Settings.h"
+
+#include <QString>
+
+// What a command of the main window works on: the window fills one in and calls the command, then reloads its list.
+struct CommandContext {
+    QString container;      // the open container file; empty while none is open, and then commands do nothing
+    QString folder;         // the current folder's item path, as the path box shows it
+    Prompts& prompts;       // questions, pickers and the message at the end of a command
+    ProgressView& progress; // the progress window; percentages reach it through ShowProgress
+    const Settings& settings;
+};

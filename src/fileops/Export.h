@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ItemFailures;
+class ProgressView;
+struct CommandContext;
+
+// Writes the container item `iPath` to the disk path `iDest`: a file's stored bytes (nothing for a file that never
+// got content), or a folder with everything beneath it, depth first, children in list order. Existing disk files
+// are replaced whole, existing folders used as they are. A child whose name could leave its folder is refused, and
+// so is a child that is not filed under its own folder's path (a damaged list that could loop). The item line names
+// each item after it is written. Items that fail go to `failures` and the rest goes on; a folder that cannot be made
+// goes there with its whole branch.
+void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,
+                  ItemFailures& failures);
+
+// Export: writes the items named `selected` (list texts of the current folder, in list order) into a disk folder
+// chosen with the folder picker, then shows one message listing the items that could not be written. Nothing
+// without an open container or when the picker is cancelled.
+void Export(const CommandContext& ctx, const QStringList& selected);

@@ -1,0 +1,18 @@
+#include "ChildEntry.h"
+
+#include "Database.h"
+#include "TreeKeys.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+std::optional<ChildEntry> FindChild(const QString& folder, const QString& childPath, const QString& path) {
+    Connection* db = Databases::Get(path);
+    if (!db)
+        return std::nullopt;
+    Statement q = db->prepare("SELECT ValueKey, TypeKey FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD AND ValueKey = "
+                              "?2 COLLATE KFOLD ORDER BY rowid LIMIT 1;");
+    if (q.bind(1, ListKeyOf(folder)).bind(2, childPath).step() != SQLITE_ROW)
+        return std::nullopt;
+    return ChildEntry{q.text(0), q.text(1)};
+}

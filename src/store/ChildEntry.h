@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The entry type of a file in a child list; a folder's entry type is empty.
+inline const QString kFileType = QStringLiteral("File");
+
+// One entry of a folder's child list.
+struct ChildEntry {
+    QString path; // the child's item path, spelled as it was first added
+    QString type; // kFileType for a file, empty for a folder
+};
+
+// The entry of `folder` whose path matches `childPath` ignoring letter case, as AddChild matches it; nothing when
+// the folder lists none (or the container cannot be read). Unlike GetChildType it tells a folder from a missing entry.
+std::optional<ChildEntry> FindChild(const QString& folder, const QString& childPath, const QString& path);

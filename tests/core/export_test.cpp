@@ -1,0 +1,95 @@
+#include "CommandSupport.h"
+
+#include "fileops/AddFiles.h"
+#include "fileops/Export.h"
+#include "fileops/Folders.h"
+#include "store/ChildEntry.h"
+#include "store/ModDataBase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using ExportTest = CommandTest;
+
+QStringList Tree(const QString& folder) {
+    QStringList entries;
+    const QDir dir(folder);
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        entries << info.fileName() + (info.isDir() ? "/" : "");
+        for (const QString& below : Tree(info.filePath()))
+            entries << info.fileName() + "/" + below;
+    }
+    return entries;
+}
+
+// Files around the piece size go in through Import and come out through Export unchanged.
+TEST_F(ExportTest, ExportWritesTheTreeByteForByte) {
+    const QList<qint64> sizes = {0, 1, 7'499'999, 7'500'000, 7'500'001};
+    for (qint64 size : sizes)
+        writeFile(QString("Sizes/%1.bin").arg(size), Pattern(size, int(size)));
+    writeFile("Sizes/blocked.bin", "its disk name is taken by a folder");
+    prompts.folders = {path("Sizes")};
+    Import(ctx());
+    MakeFolder("Kistana\\Sizes\\Empty", container);
+    AddChild("Kistana\\Sizes", "Kistana\\Sizes\\no content.pb", kFileType, container);
+    writeFile("out/Sizes/1.bin", "an older file of that name");
+    QDir().mkpath(path("out/Sizes/blocked.bin"));
+    progress.events.clear();
+    prompts.folders = {path("out")};
+
+    Export(ctx(), {"Sizes"});
+
+    for (qint64 size : sizes)
+        EXPECT_TRUE(ReadAll(path(QString("out/Sizes/%1.bin").arg(size))) == Pattern(size, int(size))) << size;
+    EXPECT_EQ(Tree(path("out")),
+              (QStringList{"Sizes/", "Sizes/0.bin", "Sizes/1.bin", "Sizes/7499999.bin", "Sizes/7500000.bin",
+                           "Sizes/7500001.bin", "Sizes/Empty/", "Sizes/blocked.bin/"}));
+    EXPECT_EQ(progress.events, (QStringList{"open:Exporting Files ...", "item:0.bin", "item:1.bin", "item:7499999.bin",
+                                            "item:7500000.bin", "item:7500001.bin", "item:blocked.bin", "item:Empty",
+                                            "item:no content.pb", "item:Sizes", "close"}));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith("Error|These items could not be exported:\n\n"));
+    EXPECT_TRUE(prompts.errors[0].contains(path("out/Sizes/blocked.bin")));
+    EXPECT_EQ(prompts.errors[0].count('\n'), 2);
+}
+
+TEST_F(ExportTest, NamesThatWouldLeaveTheFolderAreRefused) {
+    MakeFolder("Kistana\\Box", container);
+    const QString bytes = writeFile("in.bin", "must stay inside");
+    const QStringList unsafe = {"Kistana\\Box\\..",
+                                "Kistana\\Box\\.",
+                                "Kistana\\Box\\a/b",
+                                "Kistana\\Box\\",
+                                QString("Kistana\\Box\\a") + QChar(0) + "b",
+                                "Kistana\\Elsewhere\\x"};
+    for (const QString& key : unsafe + QStringList{"Kistana\\Box\\ok.txt"}) {
+        StoreFile(bytes, key, container);
+        AddChild("Kistana\\Box", key, kFileType, container);
+    }
+    AddChild("Kistana\\Box", "Kistana\\Box", "", container); // a folder listing itself
+    AddChild("Kistana", "Kistana\\..", kFileType, container);
+    QDir().mkpath(path("out/target"));
+    prompts.folders = {path("out/target")};
+
+    Export(ctx(), {"Box", ".."});
+
+    EXPECT_EQ(Tree(path("out")), (QStringList{"target/", "target/Box/", "target/Box/ok.txt"}));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0].count('\n'), 2 + unsafe.size() + 1); // intro, blank line, self-listing, then ".."
+}
+
+TEST_F(ExportTest, NothingSelectedOrPickerCancelledWritesNothing) {
+    Export(ctx(), {"a"}); // cancelled
+    EXPECT_TRUE(progress.events.isEmpty());
+    prompts.folders = {path("out")};
+    QDir().mkpath(path("out"));
+    Export(ctx(), {});
+    EXPECT_EQ(progress.events, (QStringList{"open:Exporting Files ...", "close"}));
+    EXPECT_TRUE(Tree(path("out")).isEmpty());
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+} // namespace
