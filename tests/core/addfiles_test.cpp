@@ -181,4 +181,32 @@ TEST_F(AddFilesTest, ImportGoesOnPastFilesItCannotStoreAndNamesThemOnce) {
     EXPECT_EQ(lines[3], path("Box/back\\slash.txt") + ": A name holding a backslash cannot be stored in a container.");
 }
 
+// A full disk can make SQLite undo the whole open transaction, files stored earlier in the command with it.
+TEST_F(AddFilesTest, ContainerFillingUpMidImportNamesEveryFileNotKept) {
+    StoreFile(writeFile("first", "makes the tables"), "Kistana\\first", container);
+    for (int i = 0; i < 6; ++i)
+        writeFile(QString("Box/%1.bin").arg(i), Pattern(300'000, i));
+    Connection* db = Databases::Get(container);
+    Statement pages = db->prepare("PRAGMA page_count;");
+    ASSERT_EQ(pages.step(), 100); // a row
+    const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(pages.int64(0) + 60) + ";";
+    db->exec(limit.constData());
+    prompts.folders = {path("Box")};
+
+    Import(ctx());
+    Databases::CloseAll(); // what follows reads what is on disk
+
+    const QStringList kept = Listing("Kistana\\Box", container);
+    EXPECT_FALSE(kept.isEmpty());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QString("%1.bin").arg(i);
+        const bool reported = prompts.errors[0].count(path("Box/" + name)) == 1;
+        EXPECT_NE(kept.contains(name), reported) << name.toStdString();
+        if (kept.contains(name)) {
+            EXPECT_TRUE(Stored("Kistana\\Box\\" + name, container, path("out")) == Pattern(300'000, i));
+        }
+    }
+}
+
 } // namespace
