@@ -1,72 +1,198 @@
+// Form1's window: its controls and their layout, the command dispatch, the file list's gestures, About.
 #include "Form1.h"
 
-#include "store/ModDataBase.h"
+#include "fileops/ProgressWindow.h"
+#include "platform/MenuImages.h"
+#include "shell/Form7.h"
+#include "shell/ImageLists.h"
 #include "store/TreeKeys.h"
 
-#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenuBar>
-#include <QVBoxLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+constexpr int kToolbarHeight = 40;
+constexpr int kStatusBarHeight = 25;
+constexpr int kLineTop = 80;
+
+// A negative side is refused and keeps its last size, so a narrow window leaves a control as it was.
+void ResizeKeeping(QWidget* control, int width, int height) {
+    control->resize(width < 0 ? control->width() : width, height < 0 ? control->height() : height);
+}
+
+// A one-pixel vertical line from the common top down to `bottom`; none when the window is too low for it.
+void PlaceLine(QFrame* line, int x, int bottom) {
+    line->setGeometry(x, kLineTop, 1, qMax(0, bottom - kLineTop));
+}
+
+QFrame* MakeLine(QWidget* parent, const char* name, const QColor& color) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color);
+    line->setPalette(palette);
+    return line;
+}
+} // namespace
 
 Form1::Form1(Prompts& prompts, Desktop& desktop, QWidget* parent)
-    : QMainWindow(parent), m_prompts(prompts), m_desktop(desktop) {
+    : QMainWindow(parent), IL1(MakeIL1()), IL2(MakeIL2()), m_prompts(prompts), m_desktop(desktop),
+      m_progress(std::make_unique<ProgressWindow>(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kRootName);
-    auto* central = new QWidget(this);
-    Text1 = new QLineEdit(kRootName, central);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    LV1 = new QListWidget(central);
-    LV1->setObjectName(QStringLiteral("LV1"));
-    LV1->setViewMode(QListView::IconMode);
-    LV1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(Text1);
-    layout->addWidget(LV1);
-    setCentralWidget(central);
+    buildControls();
+    buildToolbar();
     buildMenus();
+    registerCommands();
+    CreateMenu();
     resize(744, 476);
+    // Centred when the maximized window is restored.
+    if (const QScreen* screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 Form1::~Form1() = default;
 
-QAction* Form1::addEntry(QMenu* menu, const QString& name, const QString& caption, void (Form1::*handler)(),
-                         const QKeySequence& shortcut) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    connect(action, &QAction::triggered, this, handler);
-    m_actions.insert(name, action);
-    return action;
+ProgressView& Form1::progress() const {
+    return *m_progress;
 }
 
-void Form1::buildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    addEntry(file, QStringLiteral("mnuNew"), QStringLiteral("New Computer"), &Form1::mnuNew);
-    addEntry(file, QStringLiteral("mnuOpen"), QStringLiteral("Open Computer"), &Form1::mnuOpen,
-             QKeySequence(Qt::CTRL | Qt::Key_O));
-    addEntry(file, QStringLiteral("mnuClose"), QStringLiteral("Close Computer"), &Form1::mnuClose);
-    file->addSeparator();
-    addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("Exit"), &Form1::mnuExit);
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
-    addEntry(tools, QStringLiteral("mnuSetPass"), QStringLiteral("Set Password"), &Form1::mnuSetPass);
-    addEntry(tools, QStringLiteral("mnuCTemp"), QStringLiteral("Clear Temp"), &Form1::mnuCTemp);
+void Form1::buildControls() {
+    // The central widget is the window's inner area; the toolbar and status bar are laid out inside it, so
+    // every place below counts from its top-left corner.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(client);
+    Label1 = new QLabel(client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAutoFillBackground(true);
+    Label1->setStyleSheet(QStringLiteral("QLabel#Label1 { background: white; border: 1px solid palette(dark); }"));
+    Label1->move(8, 72);
+    Toolbar1 = new QToolBar(client);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Text1 = new QLineEdit(kRootName, client);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    Text1->setFont(tahoma);
+    Text1->setGeometry(8, 48, 0, 19);
+    LV1 = new FileList(IL1, client);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setFrameShape(QFrame::NoFrame);
+    LV1->move(10, 74);
+    Line2 = MakeLine(client, "Line2", Qt::black);
+    Line1 = MakeLine(client, "Line1", QColor(0xC0, 0xC0, 0xC0));
+    PF1 = new QWidget(client);
+    PF1->setObjectName(QStringLiteral("PF1"));
+    PF1->setGeometry(0, kLineTop, 187, 147);
+    I1 = new QLabel(PF1);
+    I1->setObjectName(QStringLiteral("I1"));
+    I1->setGeometry(0, 0, 187, 147);
+    SB1 = new QStatusBar(client);
+    SB1->setObjectName(QStringLiteral("SB1"));
+    client->installEventFilter(this);
+
+    connect(Text1, &QLineEdit::returnPressed, this, [this] { runCommand(QStringLiteral("Command6")); });
+    connect(LV1, &FileList::Backspace, this, [this] { runCommand(QStringLiteral("Command2")); });
+    connect(LV1, &FileList::RightButtonUp, this, &Form1::showEditMenu);
 }
 
-void Form1::LoadLV(const QString& iFolder) {
-    if (m_container.isEmpty())
-        return;
-    if (!passwordAccepted() && !askPassword())
-        return;
-    LV1->clear();
-    QStringList paths, types;
-    ListChildren(iFolder, paths, types, m_container);
-    for (const QString& path : paths) {
-        if (path.isEmpty())
-            break;
-        LV1->addItem(NameOf(path));
+void Form1::Form_Resize() {
+    const int W = centralWidget()->width();
+    const int H = centralWidget()->height();
+    Toolbar1->setGeometry(0, 0, W, kToolbarHeight);
+    SB1->setGeometry(0, H - kStatusBarHeight, W, kStatusBarHeight);
+    ResizeKeeping(Label1, W - 18, H - 98);
+    ResizeKeeping(Text1, W - 18, Text1->height());
+    ResizeKeeping(LV1, W - 234, H - 102);
+    PlaceLine(Line2, W - 212, H - 29);
+    PlaceLine(Line1, W - 211, H - 29);
+    PF1->move(W - 203, PF1->y());
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        Form_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form1::event(QEvent* event) {
+    // Closing locks the container, which must wait until the command working on it has ended.
+    if (event->type() == QEvent::Close && m_guard.busy()) {
+        event->ignore();
+        m_closeWhenIdle = true;
+        return true;
     }
+    return QMainWindow::event(event);
 }
 
-void Form1::clearPreview() {}
+// ---------------------------------------------------------------------------------------------------------------
+// Commands
+
+void Form1::addCommand(const QString& name, void (Form1::*handler)(), Access access) {
+    m_commands.insert(name, {[this, handler] { (this->*handler)(); }, access});
+}
+
+void Form1::registerCommands() {
+    addCommand(QStringLiteral("mnuNew"), &Form1::mnuNew, Access::Changes);
+    addCommand(QStringLiteral("mnuOpen"), &Form1::mnuOpen, Access::Changes);
+    addCommand(QStringLiteral("mnuClose"), &Form1::mnuClose, Access::Changes);
+    addCommand(QStringLiteral("mnuSetPass"), &Form1::mnuSetPass, Access::Changes);
+    addCommand(QStringLiteral("mnuCTemp"), &Form1::mnuCTemp, Access::Changes);
+    addCommand(QStringLiteral("Command1"), &Form1::Command1_Click, Access::Changes);
+    addCommand(QStringLiteral("mnuIns"), &Form1::mnuIns, Access::Changes);
+    // Exit is refused by the window itself while a command runs (see event()).
+    addCommand(QStringLiteral("mnuExit"), &Form1::mnuExit, Access::Looks);
+    addCommand(QStringLiteral("Command2"), &Form1::Command2_Click, Access::Looks);
+    addCommand(QStringLiteral("Command6"), &Form1::Command6_Click, Access::Looks);
+    addCommand(QStringLiteral("mnuAbout"), &Form1::mnuAbout, Access::Looks);
+}
+
+void Form1::runCommand(const QString& name) {
+    const auto found = m_commands.constFind(name);
+    if (found == m_commands.cend())
+        return;
+    const Command command = *found;
+    if (command.access == Access::Looks)
+        command.run();
+    else
+        runExclusive(command.run);
+}
+
+bool Form1::runExclusive(const std::function<void()>& work) {
+    {
+        auto scope = m_guard.enter();
+        if (!scope) {
+            QApplication::beep();
+            return false;
+        }
+        work();
+    }
+    if (std::exchange(m_closeWhenIdle, false))
+        close();
+    return true;
+}
+
+void Form1::showEditMenu(const QPoint& globalPos) {
+    menu(QStringLiteral("mnuEdit"))->popup(globalPos);
+}
+
+void Form1::clearPreview() {
+    I1->clear();
+}
+
+void Form1::mnuAbout() {
+    Form7 about(m_desktop, this);
+    about.exec();
+}

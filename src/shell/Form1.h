@@ -1,17 +1,30 @@
 #pragma once
 
+#include "platform/ImageList.h"
+#include "shell/CommandGuard.h"
+#include "shell/FileList.h"
 #include "shell/Settings.h"
 #include "store/UserPassword.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMap>
+#include <functional>
+#include <memory>
 
 class Desktop;
+enum class ContainerState;
+class MenuImages;
+class ProgressView;
+class ProgressWindow;
 class Prompts;
 class QAction;
+class QFrame;
+class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
+class QStatusBar;
+class QToolBar;
 
 // The main window: the open container's folders in a list under a path box, with the commands around them.
 // It owns the program-wide values of a run.
@@ -31,6 +44,22 @@ public:
     const Settings& settings() const { return m_settings; }
     // The menu entry of the given design name ("mnuNew", ...), for the menus, the toolbar and tests.
     QAction* action(const QString& name) const { return m_actions.value(name); }
+    // A top-level menu by its design name ("mnuFile", "mnuEdit", ...).
+    QMenu* menu(const QString& name) const { return m_menus.value(name); }
+    // The pictures beside the menu entries.
+    MenuImages& menuImages() const { return *m_Menus; }
+    // The progress window that long operations open, shared by all of them.
+    ProgressView& progress() const;
+
+    // ---- Commands, by design name. A command that changes the container does not start while another one
+    // runs (see CommandGuard); names without a handler yet do nothing.
+    void runCommand(const QString& name);
+    bool hasCommand(const QString& name) const { return m_commands.contains(name); }
+    // Runs `work` as a command that changes the container: refused (false, with a beep) while another one
+    // runs. Entry points outside the menus (drops, list gestures, timers) go through here too. A close of the
+    // window asked for meanwhile happens when the work ends.
+    bool runExclusive(const std::function<void()>& work);
+    const CommandGuard& guard() const { return m_guard; }
 
     // ---- Containers and the user password
     void mnuNew();
@@ -41,32 +70,83 @@ public:
     void mnuCTemp();
     void OpenComputer(const QString& DBaseAddress);
 
-    // ---- Folder view
+    // ---- Folder view and folders
     void LoadLV(const QString& iFolder);
+    void Command6_Click(); // Go: list the folder typed in the path box
+    void Command2_Click(); // Up
+    void Command1_Click(); // New Folder
+    void mnuIns();         // Insert 200 Folder
+
+    // ---- Menu pictures
+    void CreateMenu();
+    void ModifyMenu();
+
+    // ---- Layout
+    void Form_Resize();
+
+    void mnuAbout();
 
     // ---- Controls
+    QToolBar* Toolbar1;
     QLineEdit* Text1;
-    QListWidget* LV1;
+    QLabel* Label1;
+    FileList* LV1;
+    QFrame* Line1;
+    QFrame* Line2;
+    QWidget* PF1;
+    QLabel* I1;
+    QStatusBar* SB1;
+    ImageList IL1; // 32 × 32: toolbar and file list
+    ImageList IL2; // 16 × 16: menus
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // How a command stands to the guard.
+    enum class Access {
+        Changes, // changes the container or holds it across a long operation: one at a time
+        Looks,   // only moves the view or shows something: always runs
+    };
+    struct Command {
+        std::function<void()> run;
+        Access access;
+    };
+    void addCommand(const QString& name, void (Form1::*handler)(), Access access);
+    void registerCommands();
+
+    void buildControls();
+    void buildToolbar();
     void buildMenus();
-    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, void (Form1::*handler)(),
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, const QString& command,
                       const QKeySequence& shortcut = {});
+    void Toolbar1_ButtonClick(QAction* button);
+    void showEditMenu(const QPoint& globalPos);
+
     void updateCaption();
+    // Locks the open container and forgets it and its password: afterwards no container is open.
+    void leaveContainer();
     void clearPreview();
     // Whether the entered password is the open container's password; hashes at most once per password.
     bool passwordAccepted();
     // Shows the password prompt; true when the entered password is then right.
     bool askPassword();
     // What the chosen file is, as a message for the user; empty when it opened.
-    void reportUnopenable(const QString& path, int state);
+    void reportUnopenable(const QString& path, ContainerState state);
+    // Whether the file list shows an item with this text, ignoring letter case.
+    bool isListed(const QString& name) const;
 
     Prompts& m_prompts;
     Desktop& m_desktop;
     QMap<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QString, Command> m_commands;
+    CommandGuard m_guard;
+    bool m_closeWhenIdle = false; // the window was asked to close while a command ran
+    std::unique_ptr<MenuImages> m_Menus;
+    std::unique_ptr<ProgressWindow> m_progress;
 
     QString m_container;       // current container path; empty while none is open
     QString m_enteredPassword; // what the user last entered for, or set on, the open container

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 
 namespace {
 
@@ -69,7 +68,7 @@ TEST_F(ComputerTest, NewCloseAndReopen) {
     window.mnuOpen();
     EXPECT_EQ(window.windowTitle(), "Kistana {home.kst}");
     ASSERT_EQ(window.LV1->count(), 1);
-    EXPECT_EQ(window.LV1->item(0)->text(), "Docs");
+    EXPECT_EQ(window.LV1->text(0), "Docs");
 }
 
 TEST_F(ComputerTest, NewOnExistingNameAsksWithFullPath) {

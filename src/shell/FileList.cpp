@@ -1,0 +1,74 @@
+#include "FileList.h"
+
+#include "platform/ImageList.h"
+#include "shell/FolderModel.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+FileList::FileList(const ImageList& pictures, QWidget* parent)
+    : QListView(parent), m_model(new FolderModel(pictures, this)) {
+    setModel(m_model);
+    setViewMode(QListView::IconMode);
+    setIconSize(QSize(pictures.side(), pictures.side()));
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setWrapping(true);
+    setWordWrap(true);
+    // One size for all items keeps laying out a large folder linear and cheap.
+    setUniformItemSizes(true);
+    // Room for the picture and two lines of text under it; longer names are cut short with an ellipsis.
+    const int lines = 2 * fontMetrics().lineSpacing();
+    setGridSize(QSize(pictures.side() * 3, pictures.side() + lines + 16));
+    setSpacing(0);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QListView::doubleClicked, this, &FileList::DblClick);
+}
+
+void FileList::setItems(std::vector<FolderItem> items) {
+    m_model->setItems(std::move(items));
+}
+
+void FileList::clear() {
+    m_model->clear();
+}
+
+int FileList::count() const {
+    return m_model->rowCount();
+}
+
+QString FileList::text(int row) const {
+    return m_model->item(row).text;
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit DblClick();
+        return;
+    case Qt::Key_Backspace:
+        emit Backspace();
+        return;
+    default:
+        QListView::keyPressEvent(event);
+    }
+}
+
+void FileList::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit RightButtonUp(event->globalPosition().toPoint());
+}
+
+void FileList::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    // This desktop sends the mouse's context-menu event on the press; the menu waits for the release. The
+    // keyboard's menu key, or an event that comes after the button is up, shows it now.
+    if (event->reason() == QContextMenuEvent::Mouse && (QGuiApplication::mouseButtons() & Qt::RightButton))
+        return;
+    emit RightButtonUp(event->globalPos());
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/FolderView.h"
+
+#include <QAbstractListModel>
+
+class ImageList;
+
+// The items of the file list with their pictures, replaced as a whole on every load so that a folder of
+// 100,000 entries costs one reset instead of one insertion per item.
+class FolderModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // `pictures` is not owned and must outlive the model.
+    explicit FolderModel(const ImageList& pictures, QObject* parent = nullptr);
+
+    void setItems(std::vector<FolderItem> items);
+    void clear() { setItems({}); }
+    const FolderItem& item(int row) const { return m_items.at(row); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    const ImageList& m_pictures;
+    std::vector<FolderItem> m_items;
+};

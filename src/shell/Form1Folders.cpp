@@ -1,0 +1,98 @@
+// Form1's folder view: filling the list, Go and Up, New Folder and Insert 200 Folder.
+#include "Form1.h"
+
+#include "fileops/Folders.h"
+#include "platform/Prompts.h"
+#include "shell/FolderView.h"
+#include "store/Database.h"
+#include "store/TreeKeys.h"
+
+#include <QLineEdit>
+
+namespace {
+const QString kNewFolder = QStringLiteral("New Folder");
+
+// Why a typed folder name cannot be used; empty when it can. A backslash would file the folder under
+// another parent, out of sight, and a blank name would show as nothing.
+QString FolderNameRefusal(const QString& name) {
+    if (name.contains(QLatin1Char('\\')))
+        return QStringLiteral("A folder name cannot contain a backslash (\\).");
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("A folder name cannot be blank.");
+    return {};
+}
+} // namespace
+
+void Form1::LoadLV(const QString& iFolder) {
+    if (m_container.isEmpty())
+        return;
+    if (!passwordAccepted() && !askPassword())
+        return;
+    LV1->setItems(ReadFolder(iFolder, Text1->text() == kRootName, m_container));
+}
+
+bool Form1::isListed(const QString& name) const {
+    for (int row = 0; row < LV1->count(); ++row)
+        if (LV1->text(row).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void Form1::Command6_Click() {
+    if (m_container.isEmpty())
+        return;
+    // A trailing backslash names the same folder; taking it off keeps item paths (folder + "\" + name) right.
+    QString folder = Text1->text();
+    while (folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    Text1->setText(folder);
+    LoadLV(Text1->text());
+}
+
+void Form1::Command2_Click() {
+    if (m_container.isEmpty())
+        return;
+    clearPreview();
+    if (Text1->text() == kRootName)
+        return;
+    if (const auto parent = ParentOf(Text1->text()))
+        Text1->setText(*parent);
+    LoadLV(Text1->text());
+}
+
+void Form1::Command1_Click() {
+    if (m_container.isEmpty())
+        return;
+    const QString answer = m_prompts.inputText(QStringLiteral("Folder Name :"), kNewFolder, kNewFolder);
+    if (answer.isEmpty())
+        return;
+    if (const QString refusal = FolderNameRefusal(answer); !refusal.isEmpty()) {
+        m_prompts.showError(refusal, kNewFolder);
+        return;
+    }
+    if (!isListed(answer)) {
+        if (const StoreResult r = MakeFolder(Text1->text() + QLatin1Char('\\') + answer, m_container); !r.ok())
+            m_prompts.showError(QStringLiteral("The folder could not be made: %1").arg(r.message), kNewFolder);
+    }
+    LoadLV(Text1->text());
+}
+
+void Form1::mnuIns() {
+    if (m_container.isEmpty())
+        return;
+    StoreResult result;
+    {
+        Batch batch(m_container);
+        for (int n = 1; n <= 200 && result.ok(); ++n) {
+            const QString name = QString::number(n);
+            if (!isListed(name))
+                result = MakeFolder(Text1->text() + QLatin1Char('\\') + name, m_container);
+        }
+        if (result.ok())
+            result = batch.finish();
+    }
+    if (!result.ok())
+        m_prompts.showError(QStringLiteral("The folders could not be made: %1").arg(result.message),
+                            QStringLiteral("Insert 200 Folder"));
+    LoadLV(Text1->text());
+}
