@@ -4,10 +4,27 @@
 #include "store/TreeKeys.h"
 
 #include <QHash>
+#include <optional>
 
 namespace {
-const QHash<QString, int>& PicturesByExtension() {
-    static const QHash<QString, int> table = [] {
+// Every extension of the table is at most four ASCII letters, so one folded into a number finds its picture
+// without copying any text; that keeps listing a large folder cheap.
+constexpr qsizetype kLongestExtension = 4;
+
+std::optional<quint32> FoldedKey(QStringView extension) {
+    if (extension.size() > kLongestExtension)
+        return std::nullopt;
+    quint32 key = 0;
+    for (const QChar c : extension) {
+        if (c.unicode() > 127)
+            return std::nullopt;
+        key = key << 8 | c.toLower().unicode();
+    }
+    return key;
+}
+
+const QHash<quint32, int>& PicturesByExtension() {
+    static const QHash<quint32, int> table = [] {
         const std::pair<int, QStringList> rows[] = {
             {kPicture, {"jpg", "bmp", "gif", "jpeg"}},
             {kText, {"txt"}},
@@ -18,11 +35,11 @@ const QHash<QString, int>& PicturesByExtension() {
             {kProgram, {"exe", "bat"}},
             {kAddressCard, {"pb"}},
         };
-        QHash<QString, int> byExtension;
+        QHash<quint32, int> byKey;
         for (const auto& [picture, extensions] : rows)
             for (const QString& extension : extensions)
-                byExtension.insert(extension, picture);
-        return byExtension;
+                byKey.insert(*FoldedKey(extension), picture);
+        return byKey;
     }();
     return table;
 }
@@ -31,7 +48,10 @@ const QHash<QString, int>& PicturesByExtension() {
 int GetIcon(const QString& FileName) {
     if (FileName.isEmpty())
         return kNoPicture;
-    return PicturesByExtension().value(ExtensionOf(FileName).toLower(), kOtherFile);
+    const QStringView name(FileName);
+    // A name without a dot is its own extension.
+    const auto key = FoldedKey(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1));
+    return key ? PicturesByExtension().value(*key, kOtherFile) : kOtherFile;
 }
 
 std::vector<FolderItem> ReadFolder(const QString& iFolder, bool atRoot, const QString& container) {
@@ -42,10 +62,11 @@ std::vector<FolderItem> ReadFolder(const QString& iFolder, bool atRoot, const QS
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (paths[i].isEmpty())
             break;
-        FolderItem item{NameOf(paths[i])};
-        const bool isFolder = types[i].isEmpty();
-        item.picture = isFolder ? (atRoot ? kHardDisk : kFolder) : GetIcon(item.text);
-        items.push_back(std::move(item));
+        // The path becomes the name in place (NameOf without a copy).
+        QString name = std::move(paths[i]);
+        name.remove(0, name.lastIndexOf(QLatin1Char('\\')) + 1);
+        const int picture = types[i].isEmpty() ? (atRoot ? kHardDisk : kFolder) : GetIcon(name);
+        items.push_back({std::move(name), picture});
     }
     return items;
 }
