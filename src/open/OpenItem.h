@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class Desktop;
+struct CommandContext;
+
+// Stored files longer than this (stored length, with the filler byte) open only after the user confirms.
+constexpr qint64 kLargeFileSize = 52'428'800;
+
+// Whether a stored file's name marks a phone-book entry: its extension, upper-cased, is "PB" (a name without a dot
+// is its own extension, so plain "pb" is one too).
+bool IsPhoneBookEntry(const QString& name);
+
+// What opening a list item came to, for the window to finish.
+struct OpenedItem {
+    enum class Kind {
+        Nothing,        // no container, the user said No, or the copy could not be written (the user was told)
+        Folder,         // a folder: the window shows `path`, the folder's item path, and clears the preview
+        File,           // a file: its copy at `path` was handed to the desktop
+        PhoneBookEntry, // a phone-book entry: its copy is at `path`; the window opens it
+    };
+    Kind kind = Kind::Nothing;
+    QString path;
+};
+
+// Opens the item `itemName` of the current folder: a folder is entered; a file is written to `tempFolder` under its
+// own name (replacing an earlier copy of that name, readable by the user alone) and handed to the desktop. A file
+// whose stored length exceeds kLargeFileSize asks first. A name that could leave the temporary folder is refused
+// with a message, and so is a copy that cannot be written: the desktop is never handed a stale or foreign file.
+// An empty `itemName` (nothing selected) stays in the current folder.
+OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QString& tempFolder, Desktop& desktop);
