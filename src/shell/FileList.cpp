@@ -7,6 +7,20 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+// Gives every item the whole cell of the grid, so a name wraps onto two lines across the cell's width before
+// it is cut short, whatever the first item's name (which sizes all items of a uniform list).
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(QSize cell, QObject* parent) : QStyledItemDelegate(parent), m_cell(cell) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return m_cell; }
+
+private:
+    QSize m_cell;
+};
+} // namespace
 
 FileList::FileList(const ImageList& pictures, QWidget* parent)
     : QListView(parent), m_model(new FolderModel(pictures, this)) {
@@ -22,6 +36,7 @@ FileList::FileList(const ImageList& pictures, QWidget* parent)
     // Room for the picture and two lines of text under it; longer names are cut short with an ellipsis.
     const int lines = 2 * fontMetrics().lineSpacing();
     setGridSize(QSize(pictures.side() * 3, pictures.side() + lines + 16));
+    setItemDelegate(new CellDelegate(gridSize(), this));
     setSpacing(0);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
