@@ -8,6 +8,7 @@
 #include "store/Container.h"
 #include "store/ModDataBase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
