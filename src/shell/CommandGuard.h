@@ -10,8 +10,8 @@
 //     if (!scope)
 //         return; // another change is running
 //
-// Every entry point of such a command (menu, toolbar, keys, drops, timers) takes a scope first; what the
-// command calls inside needs none.
+// Every entry point of such a command (menu, toolbar, keys, drops) takes a scope first, and a timer skips its
+// tick while busy(); what the command calls inside needs none.
 class CommandGuard {
 public:
     // Held while it lives; empty (false) when another scope was held already.

@@ -54,12 +54,11 @@ public:
     // ---- Commands, by design name. A command that changes the container does not start while another one
     // runs (see CommandGuard); names without a handler yet do nothing.
     void runCommand(const QString& name);
-    bool hasCommand(const QString& name) const { return m_commands.contains(name); }
     // Runs `work` as a command that changes the container: refused (false, with a beep) while another one
-    // runs. Entry points outside the menus (drops, list gestures, timers) go through here too. A close of the
-    // window asked for meanwhile happens when the work ends.
+    // runs. Entry points outside the menus (drops, list gestures) go through here too; a timer that changes the
+    // container skips its tick while m_guard is busy instead. A close of the window asked for meanwhile happens
+    // when the work ends.
     bool runExclusive(const std::function<void()>& work);
-    const CommandGuard& guard() const { return m_guard; }
 
     // ---- Containers and the user password
     void mnuNew();
