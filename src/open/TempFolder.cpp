@@ -13,6 +13,9 @@ QString TempFolderPath() {
 }
 
 bool ClearTemp(const QString& tempFolder) {
+    // An empty or relative path would name the working folder: never delete that.
+    if (tempFolder.isEmpty() || QDir::isRelativePath(tempFolder))
+        return false;
     QDir dir(tempFolder);
     const bool removed = !dir.exists() || dir.removeRecursively();
     if (!QDir().mkpath(dir.absolutePath()))

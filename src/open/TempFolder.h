@@ -7,5 +7,6 @@
 QString TempFolderPath();
 
 // Clear Temp: deletes the folder with everything in it and makes it again, empty and private (mode 0700).
-// False when something could not be deleted or the folder could not be made.
+// False when something could not be deleted or the folder could not be made; an empty or relative path is
+// refused.
 bool ClearTemp(const QString& tempFolder);
