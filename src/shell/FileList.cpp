@@ -4,12 +4,27 @@
 #include "shell/FolderModel.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace {
+// The local files a drag carries, in its order; remote addresses are left out.
+QStringList LocalPaths(const QMimeData* data) {
+    QStringList paths;
+    if (!data)
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
 // Gives every item the whole cell of the grid, so a name wraps onto two lines across the cell's width before
 // it is cut short, whatever the first item's name (which sizes all items of a uniform list).
 class CellDelegate : public QStyledItemDelegate {
@@ -41,6 +56,8 @@ FileList::FileList(const ImageList& pictures, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QListView::doubleClicked, this, &FileList::DblClick);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    viewport()->setAcceptDrops(true);
 }
 
 void FileList::setItems(std::vector<FolderItem> items) {
@@ -57,6 +74,23 @@ int FileList::count() const {
 
 QString FileList::text(int row) const {
     return m_model->item(row).text;
+}
+
+QStringList FileList::selectedTexts() const {
+    QModelIndexList rows = selectionModel()->selectedIndexes();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList texts;
+    for (const QModelIndex& index : rows)
+        texts << text(index.row());
+    return texts;
+}
+
+QString FileList::selectedText() const {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isSelected(current))
+        return text(current.row());
+    const QStringList selected = selectedTexts();
+    return selected.isEmpty() ? QString() : selected.constFirst();
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
@@ -86,4 +120,24 @@ void FileList::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() == QContextMenuEvent::Mouse && (QGuiApplication::mouseButtons() & Qt::RightButton))
         return;
     emit RightButtonUp(event->globalPos());
+}
+
+void FileList::dragEnterEvent(QDragEnterEvent* event) {
+    if (LocalPaths(event->mimeData()).isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void FileList::dragMoveEvent(QDragMoveEvent* event) {
+    if (LocalPaths(event->mimeData()).isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void FileList::dropEvent(QDropEvent* event) {
+    const QStringList paths = LocalPaths(event->mimeData());
+    if (paths.isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+    emit FilesDropped(paths);
 }

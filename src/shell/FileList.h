@@ -20,6 +20,11 @@ public:
     int count() const;
     // The text of the item in `row` (0-based).
     QString text(int row) const;
+    // The texts of the selected items, in list order.
+    QStringList selectedTexts() const;
+    // The item a double-click or Enter acts on: the current item when it is selected, else the first selected;
+    // empty when nothing is selected.
+    QString selectedText() const;
     const FolderModel& folder() const { return *m_model; }
 
 signals:
@@ -29,11 +34,16 @@ signals:
     void Backspace();
     // The right mouse button released over the list (or the keyboard's menu key), at `globalPos`.
     void RightButtonUp(const QPoint& globalPos);
+    // Files and folders dropped from the desktop's file manager: their local paths, in the order of the drop.
+    void FilesDropped(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     FolderModel* m_model;

@@ -157,6 +157,7 @@ void Form1::registerCommands() {
     addCommand(QStringLiteral("Command2"), &Form1::Command2_Click, Access::Looks);
     addCommand(QStringLiteral("Command6"), &Form1::Command6_Click, Access::Looks);
     addCommand(QStringLiteral("mnuAbout"), &Form1::mnuAbout, Access::Looks);
+    registerFileCommands();
 }
 
 void Form1::runCommand(const QString& name) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+struct CommandContext;
 class Desktop;
 enum class ContainerState;
 class MenuImages;
@@ -85,6 +86,15 @@ public:
 
     void mnuAbout();
 
+    // ---- Files in and out
+    void Command3_Click();  // Add File
+    void mnuImport();       // Import a folder tree
+    void Command10_Click(); // Export the selected items
+    // Opens the list's selected item: a folder is entered, a file handed to the desktop (double-click, Enter).
+    void LV1_DblClick();
+    // Stores files and folders dropped onto the list, in the order given.
+    void LV1_OLEDragDrop(const QStringList& paths);
+
     // ---- Controls
     QToolBar* Toolbar1;
     QLineEdit* Text1;
@@ -115,6 +125,9 @@ private:
     };
     void addCommand(const QString& name, void (Form1::*handler)(), Access access);
     void registerCommands();
+    void registerFileCommands();
+    // What a file command works on: the open container, the current folder, the prompts, the progress window.
+    CommandContext commandContext() const;
 
     void buildControls();
     void buildToolbar();

@@ -1,0 +1,69 @@
+// Form1's file commands: Add File, Import, Export, opening items, and files dropped onto the list.
+#include "Form1.h"
+
+#include "fileops/AddFiles.h"
+#include "fileops/CommandContext.h"
+#include "fileops/Export.h"
+#include "open/OpenItem.h"
+#include "open/ShellOpen.h"
+
+#include <QLineEdit>
+
+CommandContext Form1::commandContext() const {
+    return {m_container, Text1->text(), m_prompts, progress(), m_settings};
+}
+
+void Form1::registerFileCommands() {
+    addCommand(QStringLiteral("Command3"), &Form1::Command3_Click, Access::Changes);
+    addCommand(QStringLiteral("mnuImport"), &Form1::mnuImport, Access::Changes);
+    addCommand(QStringLiteral("Command10"), &Form1::Command10_Click, Access::Changes);
+    // Opening writes copies and changes the view; a drop stores files: neither runs beside another command.
+    connect(LV1, &FileList::DblClick, this, [this] { runExclusive([this] { LV1_DblClick(); }); });
+    connect(LV1, &FileList::FilesDropped, this,
+            [this](const QStringList& paths) { runExclusive([this, paths] { LV1_OLEDragDrop(paths); }); });
+}
+
+void Form1::Command3_Click() {
+    if (m_container.isEmpty())
+        return;
+    AddFile(commandContext());
+    LoadLV(Text1->text());
+}
+
+void Form1::mnuImport() {
+    if (m_container.isEmpty())
+        return;
+    Import(commandContext());
+    LoadLV(Text1->text());
+}
+
+void Form1::Command10_Click() {
+    if (m_container.isEmpty())
+        return;
+    Export(commandContext(), LV1->selectedTexts());
+}
+
+void Form1::LV1_OLEDragDrop(const QStringList& paths) {
+    if (m_container.isEmpty())
+        return;
+    DropFiles(commandContext(), paths);
+    LoadLV(Text1->text());
+}
+
+void Form1::LV1_DblClick() {
+    const OpenedItem opened = OpenItem(commandContext(), LV1->selectedText(), m_tempFolder, m_desktop);
+    switch (opened.kind) {
+    case OpenedItem::Kind::Folder:
+        Text1->setText(opened.path);
+        LoadLV(Text1->text());
+        clearPreview();
+        break;
+    case OpenedItem::Kind::PhoneBookEntry:
+        // Until the phone book has its own dialog, its entries open like any other file.
+        ShellOpen(m_desktop, opened.path);
+        break;
+    case OpenedItem::Kind::File:
+    case OpenedItem::Kind::Nothing:
+        break;
+    }
+}
