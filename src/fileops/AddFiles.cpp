@@ -41,46 +41,12 @@ void RunAdding(const CommandContext& ctx, const QString& title, const AddingWork
     failures.report(ctx.prompts, kNotAdded);
 }
 
-// Stores the disk file `source` at `diskRelative` ("/" between names) below the current folder.
-void AddBelow(const CommandContext& ctx, const QString& diskRelative, const QString& source, CommandBatch& batch,
-              ItemFailures& failures) {
-    // Backslashes separate names inside a container, so such a disk name would land somewhere else.
-    if (diskRelative.contains(QLatin1Char('\\'))) {
-        failures.add(source, QStringLiteral("A name holding a backslash cannot be stored in a container."));
-        batch.itemDone(QString());
-        return;
-    }
-    QString relative = diskRelative;
-    relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    const StoreResult result = MakePath(ctx.folder, relative, source, ctx.container);
-    if (!result.ok())
-        failures.add(source, result.message);
-    batch.itemDone(result.ok() ? source : QString());
-}
-
-} // namespace
-
-StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString& container) {
-    const QString name = NameOf(iPath);
-    const QString parent = iPath.left(iPath.size() - name.size() - 1);
-    // Stored under a folder's path, the content would be out of reach and the entry stay a folder.
-    if (const auto held = FindChild(parent, iPath, container); held && held->type != kFileType)
-        return StoreResult::Failure(QStringLiteral("A folder named %1 is there already.").arg(NameOf(held->path)));
-    LetEventsRun();
-    Savepoint step(Databases::Get(container));
-    if (StoreResult r = StoreFile(iSource, iPath, container); !r.ok())
-        return r;
-    if (StoreResult r = AddChild(parent, iPath, kFileType, container); !r.ok())
-        return r;
-    return step.release();
-}
-
-StoreResult MakePath(const QString& ParentPath, const QString& ExtentionPath, const QString& FullPath,
-                     const QString& container) {
-    const QStringList names = ExtentionPath.split(QLatin1Char('\\'));
-    QString current = ParentPath;
-    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
-        const QString folder = current + QLatin1Char('\\') + names[i];
+// Makes each folder of `folders` (names joined by backslashes) below `parent` that is missing. Refused when a
+// name on the way is held by a file, whose contents would otherwise lie out of reach.
+StoreResult MakeFolders(const QString& parent, const QString& folders, const QString& container) {
+    QString current = parent;
+    for (const QString& name : folders.split(QLatin1Char('\\'))) {
+        const QString folder = current + QLatin1Char('\\') + name;
         const auto held = FindChild(current, folder, container);
         if (held && held->type == kFileType)
             return StoreResult::Failure(
@@ -91,16 +57,83 @@ StoreResult MakePath(const QString& ParentPath, const QString& ExtentionPath, co
         }
         current = folder;
     }
-    return MakeFile(current + QLatin1Char('\\') + names.last(), FullPath, container);
+    return StoreResult::Success();
+}
+
+// Stores disk files below the current folder for one command. It remembers the folder the last file went into,
+// so that the files of one disk folder do not look up the folders above them again.
+class FileAdder {
+public:
+    FileAdder(const CommandContext& ctx, CommandBatch& batch, ItemFailures& failures)
+        : m_ctx(ctx), m_batch(batch), m_failures(failures) {}
+
+    // Stores the disk file `source` at `diskRelative` ("/" between names) below the current folder.
+    void add(const QString& diskRelative, const QString& source) {
+        // Backslashes separate names inside a container, so such a disk name would land somewhere else.
+        const StoreResult result =
+            diskRelative.contains(QLatin1Char('\\'))
+                ? StoreResult::Failure(QStringLiteral("A name holding a backslash cannot be stored in a container."))
+                : store(QString(diskRelative).replace(QLatin1Char('/'), QLatin1Char('\\')), source);
+        if (!result.ok())
+            m_failures.add(source, result.message);
+        m_batch.itemDone(result.ok() ? source : QString());
+    }
+
+private:
+    StoreResult store(const QString& relative, const QString& source) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('\\'));
+        const QString folder = slash < 0 ? m_ctx.folder : m_ctx.folder + QLatin1Char('\\') + relative.left(slash);
+        if (folder != m_lastFolder && slash >= 0) {
+            if (StoreResult r = MakeFolders(m_ctx.folder, relative.left(slash), m_ctx.container); !r.ok())
+                return r;
+        }
+        m_lastFolder = folder;
+        return MakeFile(m_ctx.folder + QLatin1Char('\\') + relative, source, m_ctx.container);
+    }
+
+    const CommandContext& m_ctx;
+    CommandBatch& m_batch;
+    ItemFailures& m_failures;
+    QString m_lastFolder; // item path of the folder the last file went into
+};
+
+} // namespace
+
+StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString& container) {
+    const QString name = NameOf(iPath);
+    const QString parent = iPath.left(iPath.size() - name.size() - 1);
+    // Stored under a folder's path, the content would be out of reach and the entry stay a folder.
+    const auto held = FindChild(parent, iPath, container);
+    if (held && held->type != kFileType)
+        return StoreResult::Failure(QStringLiteral("A folder named %1 is there already.").arg(NameOf(held->path)));
+    LetEventsRun();
+    if (StoreResult r = StoreFile(iSource, iPath, container); !r.ok() || held)
+        return r;
+    StoreResult listed = AddChild(parent, iPath, kFileType, container);
+    // Content without an entry would lie out of reach.
+    if (!listed.ok())
+        DeleteRecord(QStringLiteral("Files"), iPath, container);
+    return listed;
+}
+
+StoreResult MakePath(const QString& ParentPath, const QString& ExtentionPath, const QString& FullPath,
+                     const QString& container) {
+    const qsizetype slash = ExtentionPath.lastIndexOf(QLatin1Char('\\'));
+    if (slash >= 0) {
+        if (StoreResult r = MakeFolders(ParentPath, ExtentionPath.left(slash), container); !r.ok())
+            return r;
+    }
+    return MakeFile(ParentPath + QLatin1Char('\\') + ExtentionPath, FullPath, container);
 }
 
 void ImportFolder(const QString& iFolder, const CommandContext& ctx, CommandBatch& batch, ItemFailures& failures) {
     const QString start = QDir::cleanPath(iFolder);
     const QString ownName = QFileInfo(start).fileName(); // empty for the root folder
     const qsizetype prefix = start.endsWith(QLatin1Char('/')) ? start.size() : start.size() + 1;
+    FileAdder adder(ctx, batch, failures);
     for (const QString& entry : SearchFolder(start, failures)) {
         const QString below = entry.mid(prefix);
-        AddBelow(ctx, ownName.isEmpty() ? below : ownName + QLatin1Char('/') + below, entry, batch, failures);
+        adder.add(ownName.isEmpty() ? below : ownName + QLatin1Char('/') + below, entry);
         ctx.progress.setItem(QFileInfo(entry).fileName());
     }
 }
@@ -113,15 +146,16 @@ void AddFile(const CommandContext& ctx) {
     if (name.isEmpty())
         return;
     RunAdding(ctx, kAddingTitle,
-              [&](CommandBatch& batch, ItemFailures& failures) { AddBelow(ctx, name, source, batch, failures); });
+              [&](CommandBatch& batch, ItemFailures& failures) { FileAdder(ctx, batch, failures).add(name, source); });
 }
 
 void SaveFileHere(const CommandContext& ctx, const QString& FileAddress, bool iSilent) {
     const QString name = QFileInfo(FileAddress).fileName();
     if (!MayAdd(ctx) || name.isEmpty())
         return;
-    RunAdding(ctx, iSilent ? QString() : kAddingTitle,
-              [&](CommandBatch& batch, ItemFailures& failures) { AddBelow(ctx, name, FileAddress, batch, failures); });
+    RunAdding(ctx, iSilent ? QString() : kAddingTitle, [&](CommandBatch& batch, ItemFailures& failures) {
+        FileAdder(ctx, batch, failures).add(name, FileAddress);
+    });
 }
 
 void Import(const CommandContext& ctx) {
@@ -138,13 +172,14 @@ void DropFiles(const CommandContext& ctx, const QStringList& paths) {
     if (!MayAdd(ctx))
         return;
     RunAdding(ctx, kAddingTitle, [&](CommandBatch& batch, ItemFailures& failures) {
+        FileAdder adder(ctx, batch, failures);
         for (const QString& path : paths) {
             const QFileInfo info(path);
             if (info.isDir()) {
                 ImportFolder(path, ctx, batch, failures);
             } else {
                 ctx.progress.setItem(info.fileName());
-                AddBelow(ctx, info.fileName(), path, batch, failures);
+                adder.add(info.fileName(), path);
             }
             LetEventsRun();
         }

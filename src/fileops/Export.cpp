@@ -9,9 +9,15 @@
 #include "store/TreeKeys.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+void ExportItem(const QString& iPath, const QString& type, const QString& iDest, const QString& DBaseAddress,
+                ProgressView& progress, ItemFailures& failures);
 
 // A child listed under another folder's path: exporting it would write elsewhere, or never end.
 bool FiledUnder(const QString& child, const QString& folder) {
@@ -22,24 +28,23 @@ void ExportChildren(const QString& iPath, const QString& iDest, const QString& D
                     ItemFailures& failures) {
     QStringList paths, types;
     ListChildren(iPath, paths, types, DBaseAddress);
-    for (const QString& child : paths) {
-        const auto target = DiskPathFor(iDest, NameOf(child));
-        if (!FiledUnder(child, iPath))
-            failures.add(child, QStringLiteral("It is listed in another folder's list; the container may be damaged."));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const auto target = DiskPathFor(iDest, NameOf(paths[i]));
+        if (!FiledUnder(paths[i], iPath))
+            failures.add(paths[i],
+                         QStringLiteral("It is listed in another folder's list; the container may be damaged."));
         else if (!target)
-            failures.add(child, kUnsafeDiskName);
+            failures.add(paths[i], kUnsafeDiskName);
         else
-            ExportFolder(child, *target, DBaseAddress, progress, failures);
+            ExportItem(paths[i], types[i], *target, DBaseAddress, progress, failures);
     }
 }
 
-} // namespace
-
-void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,
-                  ItemFailures& failures) {
-    const QString type = GetChildType(ParentOf(iPath).value_or(QString()), iPath, DBaseAddress);
+// ExportFolder with the item's type known from its folder's list.
+void ExportItem(const QString& iPath, const QString& type, const QString& iDest, const QString& DBaseAddress,
+                ProgressView& progress, ItemFailures& failures) {
     if (type == kFileType) {
-        if (const StoreResult r = ExtractFile(iPath, iDest, DBaseAddress); !r.ok())
+        if (const StoreResult r = ExtractFile(iPath, iDest, DBaseAddress, Flush::Later); !r.ok())
             failures.add(iPath, r.message);
     } else if (QDir().mkdir(iDest) || QFileInfo(iDest).isDir()) {
         ExportChildren(iPath, iDest, DBaseAddress, progress, failures);
@@ -48,6 +53,23 @@ void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBa
     }
     progress.setItem(NameOf(iPath));
     LetEventsRun();
+}
+
+} // namespace
+
+void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,
+                  ItemFailures& failures) {
+    const QString type = GetChildType(ParentOf(iPath).value_or(QString()), iPath, DBaseAddress);
+    ExportItem(iPath, type, iDest, DBaseAddress, progress, failures);
+}
+
+bool FlushFileSystem(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::syncfs(fd) == 0;
+    ::close(fd);
+    return flushed;
 }
 
 void Export(const CommandContext& ctx, const QStringList& selected) {
@@ -65,6 +87,8 @@ void Export(const CommandContext& ctx, const QStringList& selected) {
         else
             failures.add(source, kUnsafeDiskName);
     }
+    if (!FlushFileSystem(destination))
+        failures.add(destination, QStringLiteral("The disk did not confirm that the exported files were written."));
     ctx.progress.close();
     failures.report(ctx.prompts, QStringLiteral("These items could not be exported:"));
 }

@@ -12,9 +12,13 @@ struct CommandContext;
 // are replaced whole, existing folders used as they are. A child whose name could leave its folder is refused, and
 // so is a child that is not filed under its own folder's path (a damaged list that could loop). The item line names
 // each item after it is written. Items that fail go to `failures` and the rest goes on; a folder that cannot be made
-// goes there with its whole branch.
+// goes there with its whole branch. Files are written unflushed: the caller flushes them with FlushFileSystem.
 void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,
                   ItemFailures& failures);
+
+// Flushes the file system that holds the disk folder `folder`, so what was written there is on the disk; false when
+// the disk did not confirm it. One flush after many files costs far less than one per file.
+bool FlushFileSystem(const QString& folder);
 
 // Export: writes the items named `selected` (list texts of the current folder, in list order) into a disk folder
 // chosen with the folder picker, then shows one message listing the items that could not be written. Nothing

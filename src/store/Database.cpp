@@ -253,6 +253,29 @@ std::map<QString, std::unique_ptr<Connection>>& Open() {
     static std::map<QString, std::unique_ptr<Connection>> open;
     return open;
 }
+
+// The connection last looked up, with the path as the caller gave it. A command passes the same path to thousands
+// of record operations, and resolving it to its canonical form costs system calls for each folder in it.
+struct LastLookup {
+    QString path;
+    Connection* connection = nullptr;
+};
+LastLookup& Last() {
+    static LastLookup last;
+    return last;
+}
+
+// The open connection to `path`, or null.
+Connection* Lookup(const QString& path) {
+    LastLookup& last = Last();
+    if (last.connection && last.path == path)
+        return last.connection;
+    auto it = Open().find(CanonicalPath(path));
+    if (it == Open().end())
+        return nullptr;
+    last = {path, it->second.get()};
+    return last.connection;
+}
 } // namespace
 
 Connection* Databases::Get(const QString& path, StoreResult* error) {
@@ -263,10 +286,9 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
     };
     if (path.isEmpty())
         return fail(StoreResult::Failure(QStringLiteral("No database file was named.")));
+    if (Connection* open = Lookup(path))
+        return open;
     const QString key = CanonicalPath(path);
-    auto& open = Open();
-    if (auto it = open.find(key); it != open.end())
-        return it->second.get();
 
     const QFileInfo info(key);
     if (!info.isFile())
@@ -282,7 +304,7 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
         return fail(ErrorOf(db.get(), rc));
     std::unique_ptr<Connection> connection(new Connection(db.release(), key));
     Connection* result = connection.get();
-    open.emplace(key, std::move(connection));
+    Open().emplace(key, std::move(connection));
     return result;
 }
 
@@ -306,12 +328,10 @@ StoreResult Databases::Create(const QString& path) {
     return result;
 }
 
-Connection* Databases::Find(const QString& path) {
-    auto it = Open().find(CanonicalPath(path));
-    return it == Open().end() ? nullptr : it->second.get();
-}
+Connection* Databases::Find(const QString& path) { return Lookup(path); }
 
 void Databases::Close(const QString& path) {
+    Last() = {};
     auto& open = Open();
     auto it = open.find(CanonicalPath(path));
     if (it == open.end())

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -148,6 +148,8 @@ public:
             m_fileRow = sqlite3_last_insert_rowid(m_db->handle());
         return StoreResult::Success();
     }
+    // The Files record of the value; 0 before the first piece.
+    qint64 fileRow() const { return m_fileRow; }
 
 private:
     Connection* m_db;
@@ -160,6 +162,27 @@ StoreResult DeleteFileRows(Connection* db, const char* segmentsSql, const char* 
     int rc = db->prepare(segmentsSql).bind(1, key).step();
     if (rc == SQLITE_DONE)
         rc = db->prepare(filesSql).bind(1, key).step();
+    return Done(db, rc);
+}
+
+// Removes the stored value that starts in the Files record `fileRow`; nothing for 0.
+void DeleteFileRowsOf(Connection* db, qint64 fileRow) {
+    db->prepare("DELETE FROM FileSegments WHERE FileRow = ?1;").bind(1, fileRow).step();
+    db->prepare("DELETE FROM Files WHERE rowid = ?1;").bind(1, fileRow).step();
+}
+
+// Removes every stored value of `key` but the one that starts in the Files record `keepRow`.
+StoreResult DeleteOtherFileRows(Connection* db, const QString& key, qint64 keepRow) {
+    int rc = db->prepare("DELETE FROM FileSegments WHERE FileRow IN (SELECT rowid FROM Files WHERE TreeKey = ?1 "
+                         "COLLATE KFOLD AND rowid <> ?2);")
+                 .bind(1, key)
+                 .bind(2, keepRow)
+                 .step();
+    if (rc == SQLITE_DONE)
+        rc = db->prepare("DELETE FROM Files WHERE TreeKey = ?1 COLLATE KFOLD AND rowid <> ?2;")
+                 .bind(1, key)
+                 .bind(2, keepRow)
+                 .step();
     return Done(db, rc);
 }
 
@@ -411,11 +434,14 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     if (!file.open(QIODevice::ReadOnly))
         return StoreResult::Failure(QStringLiteral("%1 could not be opened: %2").arg(source, file.errorString()));
     Connection* db = Databases::Get(path);
-    Savepoint step(db);
-    if (!step.active())
+    // Outside a batch the savepoint is the operation's own transaction. Inside one it would copy every page it
+    // touches to the statement journal, encrypted, which costs more than storing a small file; there the new rows
+    // go in before the old ones go, and a failure removes the new rows.
+    std::optional<Savepoint> step;
+    if (db && !db->inTransaction())
+        step.emplace(db);
+    if (!db || (step && !step->active()))
         return StoreResult::Failure(QStringLiteral("The container could not be changed."));
-    if (StoreResult r = DeleteAllFileRows(db, key); !r.ok())
-        return r;
     ShowProgress(0, 1);
     const qint64 length = file.size();
     const qint64 full = length / kPieceSize;
@@ -431,12 +457,16 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
             buffer.append('\0'); // the filler byte closes the last piece
         return out.append(buffer.constData(), buffer.size());
     });
-    if (!r.ok())
+    if (r.ok())
+        r = DeleteOtherFileRows(db, key, out.fileRow());
+    if (!r.ok()) {
+        DeleteFileRowsOf(db, out.fileRow());
         return r;
-    return step.release();
+    }
+    return step ? step->release() : StoreResult::Success();
 }
 
-StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path) {
+StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush) {
     StoreResult error;
     Connection* db = Open(kFiles, path, &error);
     if (!db)
@@ -446,15 +476,15 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     ShowProgress(0, stored);
     if (stored == 0)
         return StoreResult::Success();
-    QSaveFile file(dest);
-    if (!file.open(QIODevice::WriteOnly))
+    DiskFile file(dest, flush);
+    if (!file.open())
         return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
     ValueReader in(db, segments);
     QByteArray buffer;
     StoreResult r = ForEachPiece(stored - 1, stored, [&](qint64 n) {
         buffer.resize(n);
         StoreResult read = in.read(buffer.data(), n);
-        if (read.ok() && file.write(buffer.constData(), n) != n)
+        if (read.ok() && !file.write(buffer.constData(), n))
             return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
         return read;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "DiskFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,8 +37,9 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
 // On failure (unreadable source, full disk) the content stored earlier under `key` stays as it was.
 StoreResult StoreFile(const QString& source, const QString& key, const QString& path);
 // Writes the stored file of `key` to `dest`, all but the filler byte. Nothing stored: `dest` is not touched.
-// The disk file is replaced whole or not at all.
-StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path);
+// The disk file is replaced whole or not at all (DiskFile); `flush` says whether it reaches the disk before this
+// returns.
+StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush = Flush::Now);
 // The stored length of `key` (the file's bytes plus the filler byte); 0 when nothing is stored.
 qint64 GetStoredSize(const QString& key, const QString& path);
 

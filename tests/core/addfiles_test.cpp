@@ -186,11 +186,13 @@ TEST_F(AddFilesTest, ContainerFillingUpMidImportNamesEveryFileNotKept) {
     StoreFile(writeFile("first", "makes the tables"), "Kistana\\first", container);
     for (int i = 0; i < 6; ++i)
         writeFile(QString("Box/%1.bin").arg(i), Pattern(300'000, i));
-    Connection* db = Databases::Get(container);
-    Statement pages = db->prepare("PRAGMA page_count;");
-    ASSERT_EQ(pages.step(), 100); // a row
-    const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(pages.int64(0) + 60) + ";";
-    db->exec(limit.constData());
+    {
+        Connection* db = Databases::Get(container);
+        Statement pages = db->prepare("PRAGMA page_count;");
+        ASSERT_EQ(pages.step(), 100); // a row
+        const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(pages.int64(0) + 60) + ";";
+        db->exec(limit.constData());
+    }
     prompts.folders = {path("Box")};
 
     Import(ctx());

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <optional>
 
 namespace {
 
@@ -140,6 +141,34 @@ TEST_F(StoreTest, FailedReplacementKeepsEarlierContent) {
     ExtractFile("Kistana\\f", path("out"), db);
     EXPECT_EQ(ReadAll(path("out")), "first");
 }
+
+class FailingReplacementTest : public StoreTest, public ::testing::WithParamInterface<bool> {};
+
+// In a batch the replacement works without a savepoint; either way a failure halfway keeps the earlier content and
+// leaves none of the new records behind.
+TEST_P(FailingReplacementTest, SourceShrinkingHalfwayKeepsEarlierContent) {
+    StoreFile(writeFile("in.bin", "first"), "Kistana\\f", db);
+    const QString source = writeFile("big.bin", Pattern(20'000'000));
+    SetProgressHandler([&](qint64 done, qint64) {
+        if (done == 5'000'000)
+            QFile::resize(source, 6'000'000);
+    });
+    std::optional<Batch> batch;
+    if (GetParam())
+        batch.emplace(db);
+
+    EXPECT_FALSE(StoreFile(source, "Kistana\\f", db).ok());
+    batch.reset();
+
+    ExtractFile("Kistana\\f", path("out"), db);
+    EXPECT_EQ(ReadAll(path("out")), "first");
+    Statement rows = Databases::Get(db)->prepare("SELECT (SELECT count(*) FROM Files) + (SELECT count(*) FROM "
+                                                 "FileSegments);");
+    ASSERT_EQ(rows.step(), 100); // a row
+    EXPECT_EQ(rows.int64(0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(InBatchOrNot, FailingReplacementTest, ::testing::Bool());
 
 TEST_F(StoreTest, ExtractWithoutContentLeavesDestinationAlone) {
     CopyRecord("Files", "Kistana\\nothing", "Kistana\\empty-record", db);

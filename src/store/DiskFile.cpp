@@ -1,0 +1,82 @@
+#include "DiskFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString SystemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The file a write to `path` lands in: the target of a symbolic link, the path itself otherwise.
+QString WrittenPath(const QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+} // namespace
+
+DiskFile::DiskFile(const QString& path, Flush flush) : m_path(WrittenPath(path)), m_flush(flush) {}
+
+DiskFile::~DiskFile() {
+    m_file.close();
+    if (!m_temp.isEmpty())
+        ::unlink(QFile::encodeName(m_temp).constData());
+}
+
+bool DiskFile::open() {
+    const QFileInfo target(m_path);
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        m_temp = target.dir().filePath(QStringLiteral(".%1.%2")
+                                           .arg(target.fileName())
+                                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        // Made with 0666 so that the umask gives a new file the usual permissions.
+        fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            m_temp.clear();
+            return fail(SystemError());
+        }
+    }
+    if (fd < 0) {
+        m_temp.clear();
+        return fail(QStringLiteral("no temporary file could be made beside it"));
+    }
+    struct stat existing {};
+    if (::stat(QFile::encodeName(m_path).constData(), &existing) == 0)
+        ::fchmod(fd, existing.st_mode & 07777);
+    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(m_file.errorString());
+    }
+    return true;
+}
+
+bool DiskFile::write(const char* data, qint64 length) {
+    return m_file.write(data, length) == length || fail(m_file.errorString());
+}
+
+bool DiskFile::commit() {
+    if (!m_file.flush())
+        return fail(m_file.errorString());
+    if (m_flush == Flush::Now && ::fdatasync(m_file.handle()) != 0)
+        return fail(SystemError());
+    m_file.close();
+    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return fail(SystemError());
+    m_temp.clear();
+    return true;
+}
+
+bool DiskFile::fail(const QString& what) {
+    if (m_error.isEmpty())
+        m_error = what;
+    return false;
+}

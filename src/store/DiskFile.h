@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// When a written disk file reaches the disk.
+enum class Flush {
+    Now,   // before the write is reported done
+    Later, // left in the system's cache: a command writing many files flushes the file system once at its end
+};
+
+// Writes a disk file whole or not at all: into a hidden temporary file beside it, renamed over it by commit(), so
+// a failure or a killed process leaves any earlier file as it was. A file replaced keeps its permissions; a new one
+// gets the usual ones (0666 less the umask). A symbolic link at the path is written through, as QSaveFile does.
+class DiskFile {
+public:
+    DiskFile(const QString& path, Flush flush);
+    DiskFile(const DiskFile&) = delete;
+    DiskFile& operator=(const DiskFile&) = delete;
+    // Removes the temporary file unless committed.
+    ~DiskFile();
+
+    bool open();
+    bool write(const char* data, qint64 length);
+    // Flushes the data if asked to now, then puts the file in place.
+    bool commit();
+    // What went wrong, for the user.
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString& what);
+
+    QString m_path;
+    Flush m_flush;
+    QString m_temp;
+    QFile m_file;
+    QString m_error;
+};
