@@ -1,0 +1,163 @@
+// Figures for the file commands against the system's own tools: Import and Export of a tree of 10,000 small files
+// against cp -r + sync, and of one 2 GB file against cp + sync, with the peak memory of each command.
+#include "BenchSupport.h"
+#include "ScriptedPrompts.h"
+
+#include "fileops/AddFiles.h"
+#include "fileops/CommandContext.h"
+#include "fileops/Export.h"
+#include "store/Container.h"
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <cstdio>
+
+namespace {
+
+constexpr int kFolders = 100;
+constexpr int kFilesPerFolder = 100;
+constexpr qint64 kSmallFile = 4096;
+constexpr qint64 kBigFile = 2'000'000'000;
+
+QByteArray RandomBytes(qint64 length) {
+    QByteArray bytes(length, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), length / 4);
+    return bytes;
+}
+
+void WriteFile(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        std::printf("  could not write %s\n", qPrintable(file));
+}
+
+void MakeTree(const QString& root) {
+    for (int f = 0; f < kFolders; ++f) {
+        const QString folder = QStringLiteral("%1/Folder %2").arg(root).arg(f, 3, 10, QLatin1Char('0'));
+        QDir().mkpath(folder);
+        for (int i = 0; i < kFilesPerFolder; ++i)
+            WriteFile(QStringLiteral("%1/file %2.bin").arg(folder).arg(i, 4, 10, QLatin1Char('0')),
+                      RandomBytes(kSmallFile));
+    }
+}
+
+void MakeBigFile(const QString& file) {
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    const QByteArray block = RandomBytes(8 << 20);
+    for (qint64 done = 0; done < kBigFile; done += block.size())
+        out.write(block.constData(), qMin<qint64>(block.size(), kBigFile - done));
+}
+
+// Seconds of a shell command run on a quiet disk.
+double Baseline(const QString& command) {
+    Shell(QStringLiteral("sync"));
+    return Seconds([&] { Shell(command); });
+}
+
+// Runs one command of ours in a child process on a quiet disk and prints its rate beside the baseline's and the
+// child's peak memory. `work` is a number of files or of MB.
+void Compare(const char* what, double work, const char* unit, double baseline, double goal,
+             const std::function<void()>& command) {
+    Shell(QStringLiteral("sync"));
+    InChild([&] {
+        const double ours = Seconds(command);
+        const double ratio = baseline / ours;
+        std::printf("  %-34s %10.1f %10.1f %s   ratio %.2f (goal %.2f: %s)   peak %.1f MB\n", what, work / ours,
+                    work / baseline, unit, ratio, goal, ratio >= goal ? "met" : "MISSED", PeakMemoryMB());
+        return 0;
+    });
+}
+
+struct Surroundings {
+    ScriptedPrompts prompts;
+    RecordingProgress progress;
+    Settings settings;
+    CommandContext ctx(const QString& container) {
+        return {container, QStringLiteral("Kistana"), prompts, progress, settings};
+    }
+};
+
+void Tree(const QString& dir) {
+    const QString tree = dir + "/tree";
+    const QString db = dir + "/tree.kst";
+    MakeTree(tree);
+    CreateNewComputer(db);
+    Databases::CloseAll();
+    const double files = kFolders * kFilesPerFolder;
+    std::printf("A tree of %d files of %lld bytes in %d folders (files/s; ours, cp -r + sync)\n", int(files),
+                kSmallFile, kFolders);
+    const double cpIn = Baseline(QStringLiteral("cp -r '%1' '%2/copy' && sync").arg(tree, dir));
+    Compare("Import", files, "files/s", cpIn, 0.3, [&] {
+        Surroundings s;
+        s.prompts.folders = {tree};
+        Import(s.ctx(db));
+        if (!s.prompts.errors.isEmpty())
+            std::printf("  %s\n", qPrintable(s.prompts.errors.join('\n')));
+    });
+    QDir(dir + "/copy").removeRecursively();
+    QDir().mkpath(dir + "/out");
+    const double cpOut = Baseline(QStringLiteral("cp -r '%1' '%2/copy' && sync").arg(tree, dir));
+    Compare("Export", files, "files/s", cpOut, 0.3, [&] {
+        Surroundings s;
+        s.prompts.folders = {dir + "/out"};
+        Export(s.ctx(db), {QStringLiteral("tree")});
+    });
+    std::printf("  exported tree %s the source\n",
+                Shell(QStringLiteral("diff -r -q '%1' '%2/out/tree' >/dev/null").arg(tree, dir)) == 0 ? "equals"
+                                                                                                      : "DIFFERS FROM");
+    for (const QString& folder : {tree, dir + "/copy", dir + "/out"})
+        QDir(folder).removeRecursively();
+    QFile::remove(db);
+}
+
+void BigFile(const QString& dir) {
+    const QString source = dir + "/big.bin";
+    const QString db = dir + "/big.kst";
+    MakeBigFile(source);
+    CreateNewComputer(db);
+    Databases::CloseAll();
+    const double mb = kBigFile / 1e6;
+    std::printf("One file of %.0f MB (MB/s; ours, cp + sync)\n", mb);
+    const double cpIn = Baseline(QStringLiteral("cp '%1' '%2/copy.bin' && sync").arg(source, dir));
+    QFile::remove(dir + "/copy.bin");
+    Compare("Import (Add File)", mb, "MB/s", cpIn, 0.2, [&] {
+        Surroundings s;
+        s.prompts.files = {source};
+        AddFile(s.ctx(db));
+    });
+    QDir().mkpath(dir + "/out");
+    const double cpOut = Baseline(QStringLiteral("cp '%1' '%2/copy.bin' && sync").arg(source, dir));
+    QFile::remove(dir + "/copy.bin");
+    Compare("Export", mb, "MB/s", cpOut, 0.25, [&] {
+        Surroundings s;
+        s.prompts.folders = {dir + "/out"};
+        Export(s.ctx(db), {QStringLiteral("big.bin")});
+    });
+    std::printf("  exported file %s the source\n",
+                Shell(QStringLiteral("cmp -s '%1' '%2/out/big.bin'").arg(source, dir)) == 0 ? "equals"
+                                                                                            : "DIFFERS FROM");
+    QDir(dir + "/out").removeRecursively();
+    QFile::remove(source);
+    QFile::remove(db);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (argc < 2 || !(only.isEmpty() || only == QLatin1String("tree") || only == QLatin1String("big"))) {
+        std::printf("usage: %s <scratch folder on the disk to measure> [tree|big]\n", argv[0]);
+        return 2;
+    }
+    const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absoluteFilePath(QStringLiteral("fileops"));
+    QDir().mkpath(dir);
+    if (only != QLatin1String("big"))
+        Tree(dir);
+    if (only != QLatin1String("tree"))
+        BigFile(dir);
+    QDir(dir).removeRecursively();
+    return 0;
+}
