@@ -35,9 +35,9 @@ bool DiskFile::open() {
     const QFileInfo target(m_path);
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        m_temp = target.dir().filePath(QStringLiteral(".%1.%2")
-                                           .arg(target.fileName())
-                                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        // Short and apart from the file's own name, so that a name near the length limit still has room.
+        m_temp = target.dir().filePath(
+            QStringLiteral(".kistana-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         // Made with 0666 so that the umask gives a new file the usual permissions.
         fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {

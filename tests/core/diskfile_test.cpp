@@ -30,6 +30,9 @@ TEST_F(DiskFileTest, ReplacesWholeKeepingModeAndWritesThroughLinks) {
     EXPECT_TRUE(Write(kept, "new", Flush::Now));
     EXPECT_TRUE(Write(path("link.txt"), "through", Flush::Later));
     EXPECT_TRUE(Write(path("fresh.txt"), "", Flush::Later));
+    const QString longest(255, 'n'); // the longest name a file may have
+    EXPECT_TRUE(Write(path(longest), "room for its temporary file", Flush::Later));
+    QFile::remove(path(longest));
 
     EXPECT_EQ(ReadAll(kept), "new");
     EXPECT_EQ(ModeOf(kept), 0640u);
