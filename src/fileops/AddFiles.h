@@ -13,8 +13,8 @@ struct CommandContext;
 
 // Stores the disk file `iSource` as the container file `iPath` (a full item path) and lists it in its folder.
 // A file the folder already lists (ignoring letter case) gets the new content and keeps its entry and spelling.
-// Refused when the folder holds that name as a folder. Content and entry are written together or not at all, so a
-// file that fails keeps its earlier content and a new one gets no entry. No storage check, progress window or message.
+// Refused when the folder holds that name as a folder. A file that fails keeps its earlier content; a new one is left
+// with neither entry nor content. No storage check, progress window or message.
 StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString& container);
 
 // Stores the disk file `FullPath` at the relative path `ExtentionPath` (folder names, then the file's name, joined by
@@ -35,7 +35,7 @@ void ImportFolder(const QString& iFolder, const CommandContext& ctx, CommandBatc
 void AddFile(const CommandContext& ctx);
 
 // Stores the disk file `FileAddress` in the current folder under its own name; `iSilent` keeps the progress window
-// shut.
+// shut (a failure is still reported).
 void SaveFileHere(const CommandContext& ctx, const QString& FileAddress, bool iSilent);
 
 // Import: a disk folder chosen with the folder picker, with everything beneath it.
