@@ -245,6 +245,10 @@ StoreResult CreateTable(const QString& table, const QString& columns, const QStr
     Connection* db = Open(table, path, &error);
     if (!db)
         return error;
+    // Callers make sure of a table before every write; an existing one costs one lookup, not a schema change.
+    if (db->prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1;").bind(1, table).step() ==
+        SQLITE_ROW)
+        return StoreResult::Success();
     QStringList defs;
     for (const QString& part : columns.split(QLatin1Char(','))) {
         const auto m = column.match(part);
