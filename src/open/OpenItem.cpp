@@ -3,11 +3,13 @@
 #include "fileops/CommandContext.h"
 #include "fileops/DiskName.h"
 #include "open/ShellOpen.h"
+#include "open/TempFolder.h"
 #include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -16,6 +18,9 @@ const QString kOpenTitle = QStringLiteral("Open File ...");
 // Writes the stored file `item` to `copy`, readable by the user alone. The copy is made empty with that mode first,
 // since the store's writer keeps the mode of the file it replaces. Nothing is written for a file without content.
 StoreResult WriteCopy(const QString& item, const QString& copy, const QString& container) {
+    if (!IsPrivateFolder(QFileInfo(copy).path()))
+        return StoreResult::Failure(QStringLiteral("The temporary folder %1 is open to other users.")
+                                        .arg(QFileInfo(copy).path()));
     QFile::remove(copy);
     if (GetStoredSize(item, container) == 0)
         return StoreResult::Success();

@@ -21,9 +21,14 @@ bool ClearTemp(const QString& tempFolder) {
     if (!QDir().mkpath(dir.absolutePath()))
         return false;
     // Copies of stored files land here decrypted: only the user may look in.
-    const bool privateNow = QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                         QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return removed && IsPrivateFolder(dir.absolutePath());
+}
+
+bool IsPrivateFolder(const QString& folder) {
+    const QFileInfo info(QDir::cleanPath(folder));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     // In a shared temporary folder another user could have made the folder first.
-    const QFileInfo info(dir.absolutePath());
-    return removed && privateNow && !info.isSymLink() && info.ownerId() == getuid();
+    return info.isDir() && !info.isSymLink() && info.ownerId() == getuid() && !(info.permissions() & others);
 }

@@ -10,3 +10,7 @@ QString TempFolderPath();
 // False when something could not be deleted or the folder could not be made; an empty or relative path is
 // refused.
 bool ClearTemp(const QString& tempFolder);
+
+// Whether the folder exists, is no symbolic link, belongs to the user and is closed to everyone else: only then
+// may decrypted copies be written into it.
+bool IsPrivateFolder(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "fileops/Folders.h"
 #include "open/OpenItem.h"
+#include "open/TempFolder.h"
 #include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         CommandTest::SetUp();
         temp = path("temp/");
-        QDir().mkpath(temp);
+        ClearTemp(temp);
     }
     // A stored file `name` in `folder` holding `bytes`.
     void store(const QString& folder, const QString& name, const QByteArray& bytes) {
@@ -80,6 +81,15 @@ TEST_F(OpenTest, CopyIsPrivateAndTheLatestOfItsName) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList{"a.txt"});
     EXPECT_EQ(desktop.opened, QStringList(2, temp + "a.txt"));
+}
+
+TEST_F(OpenTest, NoCopyGoesIntoAFolderOthersCanReach) {
+    store("Kistana", "a.txt", "secret");
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    EXPECT_EQ(open("a.txt").kind, OpenedItem::Kind::Nothing);
+    EXPECT_FALSE(QFile::exists(temp + "a.txt"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_EQ(prompts.errors.size(), 1);
 }
 
 TEST_F(OpenTest, PhoneBookEntriesGoToTheWindowOthersToTheDesktop) {
