@@ -33,7 +33,8 @@ TEST_F(StoreTest, KeysMatchIgnoringCaseForAllOfUnicode) {
 }
 
 TEST_F(StoreTest, KeysAreBoundNotPasted) {
-    for (const QString key : {"it's.txt", "'; DROP TABLE Sets; --", "a\\b\"c"}) {
+    for (const QString& key : {QString("it's.txt"), QString("'; DROP TABLE Sets; --"), QString("a\\b\"c"),
+                              QString("Kistana\\پوشه گچ\\نامه.txt"), QString(300, QChar(u'ژ'))}) {
         WriteValue("Sets", key, "v:" + key, db);
         EXPECT_EQ(ReadValue("Sets", key, "none", db), "v:" + key);
     }
