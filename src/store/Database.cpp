@@ -5,8 +5,6 @@
 
 #include <openssl/evp.h>
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -21,8 +19,6 @@ constexpr int kKeyLength = 32;
 // SQLCipher 3's passphrase derivation; doing it ourselves lets us cache the result per salt and key
 // each later connection with the raw key, which skips the deliberately slow step.
 constexpr int kKdfIterations = 64000;
-// How long a batch may stay uncommitted before commitIfDue commits it.
-constexpr int kBatchCommitMs = 2000;
 
 int g_keyDerivations = 0;
 
@@ -211,7 +207,6 @@ bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, co
 struct ConnectionState {
     std::map<QByteArray, sqlite3_stmt*> statements;
     int batchDepth = 0;
-    QElapsedTimer batchClock;
     ~ConnectionState() {
         for (auto& [sql, stmt] : statements)
             sqlite3_finalize(stmt);
@@ -355,11 +350,8 @@ Batch::Batch(const QString& path) : m_path(path) {
     Connection* db = Databases::Get(path);
     if (!db)
         return;
-    ConnectionState& cache = *db->m_state;
-    if (cache.batchDepth++ == 0 && !db->inTransaction()) {
+    if (db->m_state->batchDepth++ == 0 && !db->inTransaction())
         m_outer = db->exec("BEGIN;") == SQLITE_OK;
-        cache.batchClock.start();
-    }
 }
 
 Batch::~Batch() { finish(); }
@@ -381,15 +373,6 @@ StoreResult Batch::finish() {
     StoreResult result = db->lastError(rc);
     db->exec("ROLLBACK;");
     return result;
-}
-
-void Batch::commitIfDue() {
-    Connection* db = Databases::Find(m_path);
-    if (!db || !db->inTransaction() || db->m_state->batchClock.elapsed() < kBatchCommitMs)
-        return;
-    if (db->exec("COMMIT;") == SQLITE_OK)
-        db->exec("BEGIN;");
-    db->m_state->batchClock.restart();
 }
 
 Savepoint::Savepoint(Connection* db) : m_db(db) { m_active = db && db->exec("SAVEPOINT step;") == SQLITE_OK; }

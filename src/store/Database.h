@@ -93,7 +93,7 @@ public:
 };
 
 // Groups the record operations of one command on one file into one transaction, committed when the batch
-// ends (or in between by commitIfDue), so a command of thousands of steps pays for one durable commit.
+// ends, so a command of thousands of steps pays for one durable commit.
 // Nested batches on the same file join the outer one. Each record operation stays atomic on its own.
 class Batch {
 public:
@@ -101,8 +101,6 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
     ~Batch();
-    // Commits and begins anew when the batch has been open for a while, to bound what a crash can undo.
-    void commitIfDue();
     // Ends the batch now; an outer batch commits and says whether its changes are on disk.
     StoreResult finish();
 
