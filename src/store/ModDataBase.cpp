@@ -158,20 +158,15 @@ private:
     qint64 m_fileRow = 0;
 };
 
-StoreResult DeleteFileRows(Connection* db, const char* segmentsSql, const char* filesSql, const QString& key) {
-    int rc = db->prepare(segmentsSql).bind(1, key).step();
+// Removes the stored value that starts in the Files record `fileRow`; nothing for 0.
+StoreResult DeleteFileRowsOf(Connection* db, qint64 fileRow) {
+    int rc = db->prepare("DELETE FROM FileSegments WHERE FileRow = ?1;").bind(1, fileRow).step();
     if (rc == SQLITE_DONE)
-        rc = db->prepare(filesSql).bind(1, key).step();
+        rc = db->prepare("DELETE FROM Files WHERE rowid = ?1;").bind(1, fileRow).step();
     return Done(db, rc);
 }
 
-// Removes the stored value that starts in the Files record `fileRow`; nothing for 0.
-void DeleteFileRowsOf(Connection* db, qint64 fileRow) {
-    db->prepare("DELETE FROM FileSegments WHERE FileRow = ?1;").bind(1, fileRow).step();
-    db->prepare("DELETE FROM Files WHERE rowid = ?1;").bind(1, fileRow).step();
-}
-
-// Removes every stored value of `key` but the one that starts in the Files record `keepRow`.
+// Removes every stored value of `key` but the one that starts in the Files record `keepRow` (0 keeps none).
 StoreResult DeleteOtherFileRows(Connection* db, const QString& key, qint64 keepRow) {
     int rc = db->prepare("DELETE FROM FileSegments WHERE FileRow IN (SELECT rowid FROM Files WHERE TreeKey = ?1 "
                          "COLLATE KFOLD AND rowid <> ?2);")
@@ -184,12 +179,6 @@ StoreResult DeleteOtherFileRows(Connection* db, const QString& key, qint64 keepR
                  .bind(2, keepRow)
                  .step();
     return Done(db, rc);
-}
-
-StoreResult DeleteAllFileRows(Connection* db, const QString& key) {
-    return DeleteFileRows(
-        db, "DELETE FROM FileSegments WHERE FileRow IN (SELECT rowid FROM Files WHERE TreeKey = ?1 COLLATE KFOLD);",
-        "DELETE FROM Files WHERE TreeKey = ?1 COLLATE KFOLD;", key);
 }
 
 StoreResult EnsureFilesTable(const QString& path) {
@@ -292,7 +281,7 @@ StoreResult WriteValue(const QString& table, const QString& key, const QString& 
     if (!db)
         return error;
     Savepoint step(db);
-    int rc = table == kFiles ? (DeleteAllFileRows(db, key).ok() ? SQLITE_DONE : SQLITE_ERROR)
+    int rc = table == kFiles ? (DeleteOtherFileRows(db, key, 0).ok() ? SQLITE_DONE : SQLITE_ERROR)
                              : db->prepare(Sql("DELETE FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD;", table)).bind(1, key).step();
     if (rc == SQLITE_DONE)
         rc = db->prepare(Sql("INSERT INTO %1 (TreeKey, ValueKey) VALUES (?1, ?2);", table)).bind(1, key).bind(2, value).step();
@@ -307,11 +296,9 @@ StoreResult DeleteRecord(const QString& table, const QString& key, const QString
     if (!db)
         return error;
     Savepoint step(db);
-    const char* first = "(SELECT rowid FROM Files WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1)";
     StoreResult r =
         table == kFiles
-            ? DeleteFileRows(db, QByteArray("DELETE FROM FileSegments WHERE FileRow = ") + first + ";",
-                             QByteArray("DELETE FROM Files WHERE rowid = ") + first + ";", key)
+            ? DeleteFileRowsOf(db, FirstFileRow(db, key))
             : Done(db, db->prepare(Sql("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE TreeKey = ?1 "
                                        "COLLATE KFOLD ORDER BY rowid LIMIT 1);",
                                        table))
