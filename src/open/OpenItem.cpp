@@ -16,13 +16,14 @@ namespace {
 const QString kOpenTitle = QStringLiteral("Open File ...");
 
 // Writes the stored file `item` to `copy`, readable by the user alone. The copy is made empty with that mode first,
-// since the store's writer keeps the mode of the file it replaces. Nothing is written for a file without content.
-StoreResult WriteCopy(const QString& item, const QString& copy, const QString& container) {
+// since the store's writer keeps the mode of the file it replaces. Nothing is written for a file without content
+// (`stored` is its stored length).
+StoreResult WriteCopy(const QString& item, qint64 stored, const QString& copy, const QString& container) {
     if (!IsPrivateFolder(QFileInfo(copy).path()))
         return StoreResult::Failure(QStringLiteral("The temporary folder %1 is open to other users.")
                                         .arg(QFileInfo(copy).path()));
     QFile::remove(copy);
-    if (GetStoredSize(item, container) == 0)
+    if (stored == 0)
         return StoreResult::Success();
     QFile made(copy);
     if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
@@ -48,7 +49,8 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
     const QString item = ctx.folder + QLatin1Char('\\') + itemName;
     if (GetChildType(ctx.folder, item, ctx.container) != kFileType)
         return {OpenedItem::Kind::Folder, item};
-    if (GetStoredSize(item, ctx.container) > kLargeFileSize &&
+    const qint64 stored = GetStoredSize(item, ctx.container);
+    if (stored > kLargeFileSize &&
         !ctx.prompts.askYesNo(QStringLiteral("The selected file is too large.Are you sure you want to open it?"),
                               kOpenTitle))
         return {};
@@ -58,7 +60,7 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
         ctx.prompts.showError(QStringLiteral("%1 cannot be opened. %2").arg(name, kUnsafeDiskName), kOpenTitle);
         return {};
     }
-    if (const StoreResult r = WriteCopy(item, *copy, ctx.container); !r.ok()) {
+    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx.container); !r.ok()) {
         ctx.prompts.showError(QStringLiteral("%1 cannot be opened. %2").arg(name, r.message), kOpenTitle);
         return {};
     }
