@@ -8,6 +8,7 @@
 #include "store/Form3.h"
 #include "store/Form4.h"
 #include "store/ModDataBase.h"
+#include "store/Secret.h"
 #include "store/TreeKeys.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,16 @@
 
 namespace {
 const QString kFilter = QStringLiteral("Kistana Files (*.kst)");
+
+// Empties password boxes and wipes what they held.
+void WipeBoxes(std::initializer_list<QLineEdit*> boxes) {
+    for (QLineEdit* box : boxes) {
+        QString text = box->text();
+        box->setText(QString()); // so `text` is the last holder of the typed characters
+        Wipe(text);
+    }
 }
+} // namespace
 
 void Form1::Form_Load(const QString& commandLineContainer) {
     m_settingsFile = SettingsFilePath();
@@ -37,17 +47,16 @@ void Form1::updateCaption() {
                                                QLatin1Char('}'));
 }
 
-bool Form1::passwordAccepted() {
-    return m_passwordCheck.matches(ReadUserPassword(m_container), m_enteredPassword);
-}
+bool Form1::passwordAccepted() { return m_passwordCheck.proven(ReadUserPassword(m_container)); }
 
 bool Form1::askPassword() {
     const QString verifier = ReadUserPassword(m_container);
-    Form4 prompt(m_prompts, [&](const QString& typed) { return m_passwordCheck.matches(verifier, typed); }, this);
+    Form4 prompt(m_prompts, [&](const QString& typed) { return m_passwordCheck.prove(verifier, typed); }, this);
     prompt.exec();
     // Cancel and Esc only skip the message: a right password typed before them still opens the container.
-    m_enteredPassword = prompt.typed();
-    return passwordAccepted();
+    const bool proven = m_passwordCheck.proven(verifier) || m_passwordCheck.prove(verifier, prompt.typed());
+    WipeBoxes({prompt.Text1});
+    return proven;
 }
 
 void Form1::reportUnopenable(const QString& path, ContainerState state) {
@@ -59,8 +68,8 @@ void Form1::reportUnopenable(const QString& path, ContainerState state) {
 
 void Form1::leaveContainer() {
     LockContainer(m_container);
+    Databases::ForgetKeys();
     m_container.clear();
-    m_enteredPassword.clear();
     m_passwordCheck.forget();
     LV1->clear();
     updateCaption();
@@ -126,18 +135,19 @@ void Form1::mnuSetPass() {
     if (m_container.isEmpty())
         return;
     const QString verifier = ReadUserPassword(m_container);
-    auto isOld = [&](const QString& typed) { return m_passwordCheck.matches(verifier, typed); };
+    auto isOld = [&](const QString& typed) { return m_passwordCheck.prove(verifier, typed); };
     auto save = [&](const QString& password) {
         if (StoreResult r = WriteUserPassword(password, m_container); !r.ok()) {
             m_prompts.showError(QStringLiteral("The password could not be set: %1").arg(r.message),
                                 QStringLiteral("Error"));
             return false;
         }
-        m_enteredPassword = password;
+        m_passwordCheck.trust(ReadUserPassword(m_container));
         return true;
     };
     Form3 dialog(m_prompts, isOld, save, this);
     dialog.exec();
+    WipeBoxes({dialog.Text1, dialog.Text2, dialog.Text3});
 }
 
 void Form1::mnuExit() { close(); }
