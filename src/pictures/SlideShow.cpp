@@ -59,8 +59,9 @@ int SlideShow::Previous(int count) {
 void SlideShow::Fit(QSize picture, QSizeF screen) {
     m_screenWidth = float(screen.width());
     m_screenHeight = float(screen.height());
-    m_width = float(picture.width());
-    m_height = float(picture.height());
+    // No picture (an invalid size) is drawn as none.
+    m_width = float(qMax(0, picture.width()));
+    m_height = float(qMax(0, picture.height()));
     const float ratio = m_height / m_width;
     // Too wide (and perhaps too tall): to the screen's width first; then, if still too tall, to its height.
     if (m_width > m_screenWidth) {
