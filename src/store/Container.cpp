@@ -129,7 +129,9 @@ FileLock* Hold(const QString& path, ContainerState& refusal, StoreResult& error)
     return held.emplace(key, std::move(lock)).first->second.get();
 }
 
-void Release(const QString& path) { Held().erase(QFileInfo(path).absoluteFilePath()); }
+void Release(const QString& path) {
+    Held().erase(QFileInfo(path).absoluteFilePath());
+}
 
 // Opens the container found at `path` and checks what its first page could not show: its schema once any journal
 // left beside it is rolled back, and its password verifier.

@@ -41,8 +41,8 @@ protected:
     bool holdsItsData(const QString& file) {
         QStringList paths, types;
         ListChildren("Kistana", paths, types, file);
-        return paths == QStringList{"Kistana\\Docs"} &&
-               ExtractFile("Kistana\\a.txt", path("out"), file).ok() && ReadAll(path("out")) == "hello";
+        return paths == QStringList{"Kistana\\Docs"} && ExtractFile("Kistana\\a.txt", path("out"), file).ok() &&
+               ReadAll(path("out")) == "hello";
     }
 };
 
@@ -157,8 +157,8 @@ TEST_F(ContainerTest, KeyedDatabasesWithoutOurTablesAreRefusedUntouched) {
     WriteValue("Sets", "JpegQua", "90", setDb);
     ASSERT_TRUE(CreateDatabaseFile(path("empty.kst")).ok());
     const QString broken = makeAltered(
-        "broken.kst", "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE (' WHERE name = 'Sets';",
-        false);
+        "broken.kst",
+        "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE (' WHERE name = 'Sets';", false);
     Databases::CloseAll();
     ASSERT_TRUE(QFile::copy(setDb, path("settings.kst")));
     for (const QString& file : {path("settings.kst"), path("empty.kst"), broken}) {

@@ -129,10 +129,9 @@ TEST_F(ComputerTest, AContainerOpenInAnotherWindowIsLeftAlone) {
         prompts.files = {file};
         prompts.yesNo = {true};
         window.mnuNew();
-        const QString name = QDir::toNativeSeparators(file);
-        EXPECT_EQ(prompts.errors, (QStringList{"Error|" + name + " is open in another Kistana window.",
-                                               "Error|" + file + " could not be created: it is open in another "
-                                                                 "Kistana window."}));
+        const QString inUse = "is open in another Kistana window.";
+        EXPECT_EQ(prompts.errors, (QStringList{"Error|" + QDir::toNativeSeparators(file) + " " + inUse,
+                                               "Error|" + file + " could not be created: it " + inUse}));
         EXPECT_TRUE(window.currentContainer().isEmpty());
         EXPECT_TRUE(ReadAll(file) == locked);
     }
