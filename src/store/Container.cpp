@@ -187,6 +187,9 @@ StoreResult SwapHeaderBlocks(const QString& path) {
     const QByteArray swapped = Exchanged(head);
     if (!file.seek(0) || file.write(swapped) != swapped.size() || !file.flush())
         return StoreResult::Failure(file.errorString());
+    file.close(); // some file systems report a failed write only here
+    if (file.error() != QFileDevice::NoError)
+        return StoreResult::Failure(file.errorString());
     return StoreResult::Success();
 }
 

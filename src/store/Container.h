@@ -24,8 +24,9 @@ StoreResult SwapHeaderBlocks(const QString& path);
 bool OpensAsContainer(const QString& path);
 
 // Locks the file when it is a container as it lies (closing its connection first), and lets other programs have it
-// again. Anything else is left as it is, and so is a file another program holds. Fails when a container could not be
-// locked (a full disk, a file made read-only meanwhile); the message then says why. Nothing for an empty path.
+// again. Anything else is left as it is, and so is a file another program holds. Fails, saying why, when the file
+// could not be read or a container could not be locked (a full disk, a file made read-only or removed meanwhile).
+// Nothing for an empty path.
 StoreResult LockContainer(const QString& path);
 
 // Says what the file is and, for a container, unlocks it when needed and holds it for this program until
