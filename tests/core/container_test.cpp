@@ -290,16 +290,21 @@ TEST_F(ContainerTest, ALockThatCannotBeWrittenIsReported) {
     SecondProgram owner(
         [&] {
             // Write access is lost meanwhile; root loses it by becoming another user.
-            if (!QFile::setPermissions(file, QFileDevice::ReadOwner) ||
-                (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0))
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+            if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0)
+                return 2;
+            if (QFile(file).open(QIODevice::ReadWrite))
                 return 2;
             const StoreResult r = LockContainer(file);
             return r.ok() || r.message.isEmpty() ? 1 : 0;
         },
         [] { return 0; });
-    EXPECT_EQ(owner.started(), 0);
+    const int started = owner.started();
     owner.finish();
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (started == 2)
+        GTEST_SKIP() << "write access cannot be taken away here";
+    EXPECT_EQ(started, 0);
     EXPECT_TRUE(ReadAll(file) == open);
     EXPECT_TRUE(OpensAsContainer(file)); // still unlocked, nothing half done
 }
