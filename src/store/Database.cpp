@@ -316,7 +316,8 @@ std::unique_ptr<Connection> Databases::Inspect(const QString& path) {
 StoreResult Databases::Create(const QString& path) {
     const QString key = CanonicalPath(path);
     Close(key);
-    // SQLite would make the file readable by everyone; SQLite takes an empty file for a new database.
+    // Made here, for its owner only: SQLite would make it readable by everyone. SQLite takes the empty file for a new
+    // database.
     QFile file(key);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return StoreResult::Failure(file.exists() ? QStringLiteral("The file exists already.") : file.errorString(),
