@@ -136,6 +136,12 @@ QByteArray ReadSalt(const QString& path) {
     return file.read(kSaltLength);
 }
 
+// Opens an existing database file keyed with the key for its own salt, and proves the key with a read.
+int OpenVerified(const QString& path, int flags, DbHandle& out) {
+    int rc = OpenKeyed(path, flags, ReadSalt(path), false, out);
+    return rc == SQLITE_OK ? VerifyKey(out.get()) : rc;
+}
+
 } // namespace
 
 QString DatabasePassword() {
@@ -292,10 +298,7 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
     if (info.size() < kCipherPageSize)
         return fail(StoreResult::Failure(QStringLiteral("The file is not a database."), SQLITE_NOTADB));
     DbHandle db;
-    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE, ReadSalt(key), false, db);
-    if (rc == SQLITE_OK)
-        rc = VerifyKey(db.get());
-    if (rc != SQLITE_OK)
+    if (const int rc = OpenVerified(key, SQLITE_OPEN_READWRITE, db); rc != SQLITE_OK)
         return fail(ErrorOf(db.get(), rc));
     std::unique_ptr<Connection> connection(new Connection(db.release(), key));
     Connection* result = connection.get();
@@ -303,15 +306,27 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
     return result;
 }
 
+std::unique_ptr<Connection> Databases::Inspect(const QString& path) {
+    DbHandle db;
+    if (OpenVerified(path, SQLITE_OPEN_READONLY, db) != SQLITE_OK)
+        return nullptr;
+    return std::unique_ptr<Connection>(new Connection(db.release(), path));
+}
+
 StoreResult Databases::Create(const QString& path) {
     const QString key = CanonicalPath(path);
     Close(key);
-    if (QFileInfo::exists(key))
-        return StoreResult::Failure(QStringLiteral("The file exists already."), SQLITE_CANTOPEN);
+    // Made here, for its owner only: SQLite would make it readable by everyone. SQLite takes the empty file for a new
+    // database.
+    QFile file(key);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return StoreResult::Failure(file.exists() ? QStringLiteral("The file exists already.") : file.errorString(),
+                                    SQLITE_CANTOPEN);
+    file.close();
     QByteArray salt(kSaltLength, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltLength / 4);
     DbHandle db;
-    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, salt, true, db);
+    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE, salt, true, db);
     // Writing the header puts the salt into the file, so the file is a keyed database from now on.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db.get(), "PRAGMA application_id = 1263752241;", nullptr, nullptr, nullptr);

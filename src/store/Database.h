@@ -80,7 +80,11 @@ public:
     // The open connection to an existing database file, opening, keying and verifying it when needed.
     // Null when the file is missing, locked, damaged or keyed otherwise; `error` then says why.
     static Connection* Get(const QString& path, StoreResult* error = nullptr);
-    // Creates a new, empty database file keyed with the database password; the file must not exist.
+    // Opens a database file read-only, keyed and verified, for a look that must not change it: not cached, closed
+    // when the result goes. Null when the file does not open with the database key.
+    static std::unique_ptr<Connection> Inspect(const QString& path);
+    // Creates a new, empty database file keyed with the database password, readable by its owner only; the file
+    // must not exist.
     static StoreResult Create(const QString& path);
     // The cached connection to `path` if one is open; never opens a file.
     static Connection* Find(const QString& path);

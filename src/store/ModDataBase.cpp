@@ -228,8 +228,30 @@ StoreResult CreateDatabaseFile(const QString& path) {
     return Databases::Create(path);
 }
 
-StoreResult CreateTable(const QString& table, const QString& columns, const QString& path) {
+QStringList TableStatements(const QString& table, const QString& columns) {
     static const QRegularExpression column(QStringLiteral("^\\s*(\\w+)\\s+(Memo|Text|OLEObject)\\s*$"));
+    QStringList defs;
+    for (const QString& part : columns.split(QLatin1Char(','))) {
+        const auto m = column.match(part);
+        if (!m.hasMatch())
+            return {};
+        defs << m.captured(1) + (m.captured(2) == QLatin1String("OLEObject") ? " BLOB" : " TEXT");
+    }
+    QStringList statements{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(table, defs.join(QLatin1Char(',')))};
+    // The index keeps lookups fast; MainKeys also indexes the entry path, so the duplicate test of AddEntry
+    // stays cheap in a folder of a hundred thousand entries, and the entry type, so listing needs no table seeks.
+    const QString indexed = table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD, TypeKey"
+                                              : "TreeKey COLLATE KFOLD";
+    statements << QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_TreeKey\" ON \"%1\" (%2)").arg(table, indexed);
+    if (table == kFiles)
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS FileSegments (FileRow INTEGER, Seq INTEGER, "
+                                     "ValueKey BLOB)")
+                   << QStringLiteral("CREATE INDEX IF NOT EXISTS FileSegments_FileRow ON FileSegments (FileRow, Seq)");
+    return statements;
+}
+
+StoreResult CreateTable(const QString& table, const QString& columns, const QString& path) {
     StoreResult error;
     Connection* db = Open(table, path, &error);
     if (!db)
@@ -238,24 +260,11 @@ StoreResult CreateTable(const QString& table, const QString& columns, const QStr
     if (db->prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1;").bind(1, table).step() ==
         SQLITE_ROW)
         return StoreResult::Success();
-    QStringList defs;
-    for (const QString& part : columns.split(QLatin1Char(','))) {
-        const auto m = column.match(part);
-        if (!m.hasMatch())
-            return StoreResult::Failure(QStringLiteral("Bad column %1.").arg(part), SQLITE_ERROR);
-        defs << m.captured(1) + (m.captured(2) == QLatin1String("OLEObject") ? " BLOB" : " TEXT");
-    }
-    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2);").arg(table, defs.join(QLatin1Char(',')));
-    // The index keeps lookups fast; MainKeys also indexes the entry path, so the duplicate test of AddEntry
-    // stays cheap in a folder of a hundred thousand entries, and the entry type, so listing needs no table seeks.
-    const QString indexed = table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD, TypeKey"
-                                              : "TreeKey COLLATE KFOLD";
-    sql += QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_TreeKey\" ON \"%1\" (%2);").arg(table, indexed);
-    if (table == kFiles)
-        sql += QStringLiteral("CREATE TABLE IF NOT EXISTS FileSegments (FileRow INTEGER, Seq INTEGER, ValueKey BLOB);"
-                              "CREATE INDEX IF NOT EXISTS FileSegments_FileRow ON FileSegments (FileRow, Seq);");
+    const QStringList statements = TableStatements(table, columns);
+    if (statements.isEmpty())
+        return StoreResult::Failure(QStringLiteral("Bad columns %1.").arg(columns), SQLITE_ERROR);
     Savepoint step(db);
-    const int rc = db->exec(sql.toUtf8().constData());
+    const int rc = db->exec(statements.join(QLatin1Char(';')).toUtf8().constData());
     if (rc != SQLITE_OK)
         return db->lastError(rc);
     return step.release();

@@ -20,6 +20,9 @@ constexpr qint64 kPieceSize = 7'500'000;
 StoreResult CreateDatabaseFile(const QString& path);
 // Makes sure `table` exists, with columns given as "Name Type,..." in the types Memo, Text and OLEObject.
 StoreResult CreateTable(const QString& table, const QString& columns, const QString& path);
+// The statements CreateTable runs to make `table` with its indexes (and FileSegments beside Files); empty when the
+// columns are not of that form.
+QStringList TableStatements(const QString& table, const QString& columns);
 
 QString ReadValue(const QString& table, const QString& key, const QString& defaultValue, const QString& path);
 StoreResult WriteValue(const QString& table, const QString& key, const QString& value, const QString& path);
