@@ -20,8 +20,8 @@ const QString kOpenTitle = QStringLiteral("Open File ...");
 // (`stored` is its stored length).
 StoreResult WriteCopy(const QString& item, qint64 stored, const QString& copy, const QString& container) {
     if (!IsPrivateFolder(QFileInfo(copy).path()))
-        return StoreResult::Failure(
-            QStringLiteral("The temporary folder %1 is open to other users.").arg(QFileInfo(copy).path()));
+        return StoreResult::Failure(QStringLiteral("The temporary folder %1 is open to other users.")
+                                        .arg(QFileInfo(copy).path()));
     QFile::remove(copy);
     if (stored == 0)
         return StoreResult::Success();

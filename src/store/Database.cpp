@@ -204,13 +204,9 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
 }
 
-qint64 Statement::int64(int column) const {
-    return sqlite3_column_int64(m_stmt, column);
-}
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
-bool Statement::isNull(int column) const {
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Connection
@@ -245,17 +241,11 @@ Statement Connection::prepare(const char* sql) {
     return Statement(stmt, SQLITE_OK);
 }
 
-int Connection::exec(const char* sql) {
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-}
+int Connection::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
 
-StoreResult Connection::lastError(int code) const {
-    return ErrorOf(m_db, code);
-}
+StoreResult Connection::lastError(int code) const { return ErrorOf(m_db, code); }
 
-bool Connection::inTransaction() const {
-    return !sqlite3_get_autocommit(m_db);
-}
+bool Connection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
 // The pager refuses every page request, even of a page it holds, while a failed check is pending; the schema's root
 // page is the cheapest one to ask for.
@@ -348,9 +338,7 @@ StoreResult Databases::Create(const QString& path) {
     return result;
 }
 
-Connection* Databases::Find(const QString& path) {
-    return Lookup(path);
-}
+Connection* Databases::Find(const QString& path) { return Lookup(path); }
 
 void Databases::Close(const QString& path) {
     Last() = {};
@@ -368,9 +356,7 @@ void Databases::CloseAll() {
         Close(Open().begin()->first);
 }
 
-int Databases::KeyDerivations() {
-    return g_keyDerivations;
-}
+int Databases::KeyDerivations() { return g_keyDerivations; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Batch and Savepoint
@@ -383,9 +369,7 @@ Batch::Batch(const QString& path) : m_path(path) {
         m_outer = db->exec("BEGIN;") == SQLITE_OK;
 }
 
-Batch::~Batch() {
-    finish();
-}
+Batch::~Batch() { finish(); }
 
 StoreResult Batch::finish() {
     if (m_finished)
@@ -406,9 +390,7 @@ StoreResult Batch::finish() {
     return result;
 }
 
-Savepoint::Savepoint(Connection* db) : m_db(db) {
-    m_active = db && db->exec("SAVEPOINT step;") == SQLITE_OK;
-}
+Savepoint::Savepoint(Connection* db) : m_db(db) { m_active = db && db->exec("SAVEPOINT step;") == SQLITE_OK; }
 
 Savepoint::~Savepoint() {
     if (m_active) {
