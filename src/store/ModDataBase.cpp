@@ -91,12 +91,11 @@ StoreResult FirstFileRow(Connection* db, const QString& key, qint64& row) {
 // Every piece after the first holds kPieceSize bytes, the last one the filler byte besides; the first, odd-sized
 // piece is shorter than a full one when others follow.
 StoreResult CheckSizes(const QString& key, const std::vector<Segment>& pieces) {
-    for (size_t i = 1; i < pieces.size(); ++i) {
-        const qint64 expected = kPieceSize + (i + 1 == pieces.size() ? 1 : 0);
-        if (pieces[i].size != expected || pieces[0].size >= kPieceSize)
-            return Damage(key, QStringLiteral("a piece has the wrong size"));
-    }
-    return StoreResult::Success();
+    const size_t n = pieces.size();
+    bool sound = n < 2 || pieces[0].size < kPieceSize;
+    for (size_t i = 1; i < n; ++i)
+        sound = sound && pieces[i].size == kPieceSize + (i + 1 == n ? 1 : 0);
+    return sound ? StoreResult::Success() : Damage(key, QStringLiteral("a piece has the wrong size"));
 }
 
 // The pieces of the value that starts in the Files record `fileRow` (none for 0 or a record without value), checked
