@@ -14,6 +14,8 @@
 
 namespace {
 
+static_assert(StoreResult::kDamaged == SQLITE_CORRUPT);
+
 constexpr int kSaltLength = 16;
 constexpr int kKeyLength = 32;
 // SQLCipher 3's passphrase derivation; doing it ourselves lets us cache the result per salt and key
@@ -84,7 +86,9 @@ QString CanonicalPath(const QString& path) {
 }
 
 StoreResult ErrorOf(sqlite3* db, int code) {
-    return StoreResult::Failure(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)), code);
+    // The connection's own message when it is about this error; a failed bind may leave none.
+    const char* text = db && sqlite3_errcode(db) == code ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return StoreResult::Failure(QString::fromUtf8(text), code);
 }
 
 struct DbCloser {
@@ -165,24 +169,25 @@ Statement::~Statement() {
     }
 }
 
-Statement& Statement::bind(int index, const QString& text) {
-    if (m_stmt) {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text64(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+Statement& Statement::bound(int code) {
+    if (m_bindCode == SQLITE_OK)
+        m_bindCode = code;
     return *this;
+}
+
+Statement& Statement::bind(int index, const QString& text) {
+    if (!m_stmt)
+        return *this;
+    const QByteArray utf8 = text.toUtf8();
+    return bound(sqlite3_bind_text64(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 Statement& Statement::bind(int index, qint64 value) {
-    if (m_stmt)
-        sqlite3_bind_int64(m_stmt, index, value);
-    return *this;
+    return m_stmt ? bound(sqlite3_bind_int64(m_stmt, index, value)) : *this;
 }
 
 Statement& Statement::bindNull(int index) {
-    if (m_stmt)
-        sqlite3_bind_null(m_stmt, index);
-    return *this;
+    return m_stmt ? bound(sqlite3_bind_null(m_stmt, index)) : *this;
 }
 
 Statement& Statement::bindBlob(int index, const char* data, qint64 length) {
@@ -190,13 +195,15 @@ Statement& Statement::bindBlob(int index, const char* data, qint64 length) {
         return *this;
     // An empty piece is a zero-length value, not a missing one.
     if (length == 0)
-        sqlite3_bind_zeroblob(m_stmt, index, 0);
-    else
-        sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(length), SQLITE_STATIC);
-    return *this;
+        return bound(sqlite3_bind_zeroblob(m_stmt, index, 0));
+    return bound(sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(length), SQLITE_STATIC));
 }
 
-int Statement::step() { return m_stmt ? sqlite3_step(m_stmt) : m_prepareCode; }
+int Statement::step() {
+    if (!m_stmt)
+        return m_prepareCode;
+    return m_bindCode != SQLITE_OK ? m_bindCode : sqlite3_step(m_stmt);
+}
 
 QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
@@ -245,6 +252,14 @@ int Connection::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, 
 StoreResult Connection::lastError(int code) const { return ErrorOf(m_db, code); }
 
 bool Connection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+// The pager refuses every page request, even of a page it holds, while a failed check is pending; the schema's root
+// page is the cheapest one to ask for.
+int Connection::pageCheck() {
+    Statement probe = prepare("SELECT count(*) FROM sqlite_master;");
+    const int rc = probe.step();
+    return rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Databases
