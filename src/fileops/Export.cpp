@@ -44,7 +44,9 @@ void ExportChildren(const QString& iPath, const QString& iDest, const QString& D
 void ExportItem(const QString& iPath, const QString& type, const QString& iDest, const QString& DBaseAddress,
                 ProgressView& progress, ItemFailures& failures) {
     if (type == kFileType) {
-        if (const StoreResult r = ExtractFile(iPath, iDest, DBaseAddress, Flush::Later); !r.ok())
+        if (const StoreResult r = ExtractFile(iPath, iDest, DBaseAddress, Flush::Later); r.damaged())
+            failures.add(iPath, QStringLiteral("%1 is damaged in the container and was not exported.").arg(iPath));
+        else if (!r.ok())
             failures.add(iPath, r.message);
     } else if (QDir().mkdir(iDest) || QFileInfo(iDest).isDir()) {
         ExportChildren(iPath, iDest, DBaseAddress, progress, failures);

@@ -49,21 +49,24 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
     const QString item = ctx.folder + QLatin1Char('\\') + itemName;
     if (GetChildType(ctx.folder, item, ctx.container) != kFileType)
         return {OpenedItem::Kind::Folder, item};
-    const qint64 stored = GetStoredSize(item, ctx.container);
+    const QString name = NameOf(item);
+    const auto refuse = [&](const QString& reason) {
+        ctx.prompts.showError(QStringLiteral("%1 cannot be opened. %2").arg(name, reason), kOpenTitle);
+        return OpenedItem{};
+    };
+    StoreResult sized;
+    const qint64 stored = GetStoredSize(item, ctx.container, &sized);
+    if (!sized.ok())
+        return refuse(sized.message);
     if (stored > kLargeFileSize &&
         !ctx.prompts.askYesNo(QStringLiteral("The selected file is too large.Are you sure you want to open it?"),
                               kOpenTitle))
         return {};
-    const QString name = NameOf(item);
     const auto copy = DiskPathFor(tempFolder, name);
-    if (!copy) {
-        ctx.prompts.showError(QStringLiteral("%1 cannot be opened. %2").arg(name, kUnsafeDiskName), kOpenTitle);
-        return {};
-    }
-    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx.container); !r.ok()) {
-        ctx.prompts.showError(QStringLiteral("%1 cannot be opened. %2").arg(name, r.message), kOpenTitle);
-        return {};
-    }
+    if (!copy)
+        return refuse(kUnsafeDiskName);
+    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx.container); !r.ok())
+        return refuse(r.message);
     if (IsPhoneBookEntry(name))
         return {OpenedItem::Kind::PhoneBookEntry, *copy};
     ShellOpen(desktop, *copy);

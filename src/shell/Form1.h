@@ -145,8 +145,8 @@ private:
     bool passwordAccepted();
     // Shows the password prompt; true when the password typed into it is then right.
     bool askPassword();
-    // What the chosen file is, as a message for the user; empty when it opened.
-    void reportUnopenable(const QString& path, ContainerState state);
+    // Tells the user why the chosen file did not open.
+    void reportUnopenable(const QString& path, ContainerState state, const StoreResult& error);
     // Whether the file list shows an item with this text, ignoring letter case.
     bool isListed(const QString& name) const;
 

@@ -28,6 +28,22 @@ void WipeBoxes(std::initializer_list<QLineEdit*> boxes) {
         Wipe(text);
     }
 }
+
+// Why the file `name` did not open as a container.
+QString UnopenableText(const QString& name, ContainerState state, const StoreResult& error) {
+    switch (state) {
+    case ContainerState::ReadOnly:
+        return QStringLiteral("%1 is read-only. Kistana needs to write to a container to open it.").arg(name);
+    case ContainerState::InUse:
+        return QStringLiteral("%1 is open in another Kistana window.").arg(name);
+    case ContainerState::Busy:
+        return QStringLiteral("%1 is in use by another program. Try again when it is done.").arg(name);
+    case ContainerState::Failed:
+        return QStringLiteral("%1 could not be opened: %2").arg(name, error.message);
+    default:
+        return QStringLiteral("%1 is not a Kistana container, or it is damaged.").arg(name);
+    }
+}
 } // namespace
 
 void Form1::Form_Load(const QString& commandLineContainer) {
@@ -59,15 +75,15 @@ bool Form1::askPassword() {
     return proven;
 }
 
-void Form1::reportUnopenable(const QString& path, ContainerState state) {
-    const QString text = state == ContainerState::ReadOnly
-                             ? QStringLiteral("%1 is read-only. Kistana needs to write to a container to open it.")
-                             : QStringLiteral("%1 is not a Kistana container, or it is damaged.");
-    m_prompts.showError(text.arg(QDir::toNativeSeparators(path)), QStringLiteral("Error"));
+void Form1::reportUnopenable(const QString& path, ContainerState state, const StoreResult& error) {
+    m_prompts.showError(UnopenableText(QDir::toNativeSeparators(path), state, error), QStringLiteral("Error"));
 }
 
 void Form1::leaveContainer() {
-    LockContainer(m_container);
+    if (StoreResult r = LockContainer(m_container); !r.ok())
+        m_prompts.showError(
+            QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(m_container), r.message),
+            QStringLiteral("Error"));
     Databases::ForgetKeys();
     m_container.clear();
     m_passwordCheck.forget();
@@ -77,9 +93,10 @@ void Form1::leaveContainer() {
 
 void Form1::OpenComputer(const QString& DBaseAddress) {
     leaveContainer();
-    const ContainerState state = UnlockContainer(DBaseAddress);
+    StoreResult error;
+    const ContainerState state = UnlockContainer(DBaseAddress, &error);
     if (state != ContainerState::Unlocked && state != ContainerState::Locked) {
-        reportUnopenable(DBaseAddress, state);
+        reportUnopenable(DBaseAddress, state, error);
         return;
     }
     m_container = DBaseAddress;

@@ -1,20 +1,175 @@
 #include "Container.h"
 
+#include "FileLock.h"
 #include "ModDataBase.h"
+#include "UserPassword.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+#include <map>
+#include <memory>
 
 namespace {
 
 constexpr int kBlock = 10;
 
-bool HasJournal(const QString& path) {
-    return QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal"));
+const QString kInUse = QStringLiteral("it is open in another Kistana window.");
+
+// A container's tables, with their columns as created.
+constexpr std::pair<const char*, const char*> kTables[] = {
+    {"MainKeys", "TreeKey Memo,ValueKey Memo,TypeKey Text"},
+    {"Sets", "TreeKey Memo,ValueKey Memo"},
+    {"Files", "TreeKey Memo,ValueKey OLEObject"},
+};
+
+QByteArray Exchanged(const QByteArray& head) {
+    return head.mid(kBlock, kBlock) + head.left(kBlock) + head.mid(2 * kBlock);
+}
+
+// What sqlite_master holds for a container's own tables and indexes: the statements that made them, which SQLite
+// keeps without their IF NOT EXISTS.
+const QSet<QString>& ContainerSchema() {
+    static const QSet<QString> schema = [] {
+        QSet<QString> statements;
+        for (auto [table, columns] : kTables)
+            for (QString sql : TableStatements(QString::fromLatin1(table), QString::fromLatin1(columns)))
+                statements.insert(sql.remove(QStringLiteral(" IF NOT EXISTS")));
+        return statements;
+    }();
+    return schema;
+}
+
+// SQLITE_OK when the database holds MainKeys and nothing but a container's own tables and indexes, made as this
+// program makes them: a trigger, a view or a table of another shape would change what our statements do, and
+// SQLite runs whatever a file's schema holds.
+int CheckSchema(Connection& db) {
+    Statement q = db.prepare("SELECT sql, name FROM sqlite_master;");
+    bool mainKeys = false;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        if (q.isNull(0) || !ContainerSchema().contains(q.text(0)))
+            return SQLITE_NOTADB;
+        mainKeys = mainKeys || q.text(1) == QLatin1String("MainKeys");
+    }
+    if (rc != SQLITE_DONE)
+        return rc;
+    return mainKeys ? SQLITE_OK : SQLITE_NOTADB;
+}
+
+// Whether `page`, the first page of a file of `size` bytes, is a container's. Tested on a private copy, so the file
+// itself is never written to find out: the copy has the file's size, with a hole for every other page, since SQLite
+// refuses a file shorter than its header says. `error` is set when no copy could be made.
+bool IsContainerPage(const QByteArray& page, qint64 size, StoreResult& error) {
+    QTemporaryFile copy; // readable by its owner only, and removed when done
+    if (!copy.open() || copy.write(page) != page.size() || !copy.resize(size)) {
+        error = StoreResult::Failure(
+            QStringLiteral("a private copy of its first page could not be made: %1").arg(copy.errorString()));
+        return false;
+    }
+    const std::unique_ptr<Connection> db = Databases::Inspect(copy.fileName());
+    return db && CheckSchema(*db) == SQLITE_OK;
+}
+
+// Whether the open `file` is a container as it lies or, when `exchanged`, once its header blocks are exchanged.
+bool IsContainerFile(QFile& file, bool exchanged, StoreResult& error) {
+    const qint64 size = file.size();
+    // The program's database files are whole pages.
+    if (size < kCipherPageSize || size % kCipherPageSize != 0)
+        return false;
+    const QByteArray page = file.seek(0) ? file.read(kCipherPageSize) : QByteArray();
+    if (page.size() != kCipherPageSize) {
+        error = StoreResult::Failure(file.errorString());
+        return false;
+    }
+    return IsContainerPage(exchanged ? Exchanged(page) : page, size, error);
+}
+
+// What the file is as it lies on disk.
+ContainerState Classify(QFile& file, StoreResult& error) {
+    // Containers are normally locked: the exchanged header is tried first, so opening one derives one key.
+    if (IsContainerFile(file, true, error))
+        return ContainerState::Locked;
+    if (error.ok() && IsContainerFile(file, false, error))
+        return ContainerState::Unlocked;
+    return error.ok() ? ContainerState::NotContainer : ContainerState::Failed;
+}
+
+// The container files this program holds, by absolute path.
+std::map<QString, std::unique_ptr<FileLock>>& Held() {
+    static std::map<QString, std::unique_ptr<FileLock>> held;
+    return held;
+}
+
+// This program's lock on the file at `path`, taken when not held yet. Null when it cannot be had: `refusal` and
+// `error` then say why.
+FileLock* Hold(const QString& path, ContainerState& refusal, StoreResult& error) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    auto& held = Held();
+    if (auto it = held.find(key); it != held.end()) {
+        if (it->second->isFileAt(key))
+            return it->second.get();
+        held.erase(it); // another file has taken its place
+    }
+    auto lock = std::make_unique<FileLock>(key);
+    if (lock->busy()) {
+        refusal = ContainerState::InUse;
+        error = StoreResult::Failure(kInUse);
+        return nullptr;
+    }
+    if (!lock->held()) {
+        refusal = ContainerState::Failed;
+        error = StoreResult::Failure(lock->errorString());
+        return nullptr;
+    }
+    return held.emplace(key, std::move(lock)).first->second.get();
+}
+
+void Release(const QString& path) {
+    Held().erase(QFileInfo(path).absoluteFilePath());
+}
+
+// Opens the container found at `path` and checks what its first page could not show: its schema once any journal
+// left beside it is rolled back, and its password verifier.
+ContainerState CheckOpened(const QString& path, ContainerState found, StoreResult& error) {
+    Connection* db = Databases::Get(path, &error);
+    const int rc = db ? CheckSchema(*db) : error.code;
+    if (rc == SQLITE_OK && IsOwnVerifier(ReadUserPassword(path)))
+        return found;
+    Databases::Close(path);
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? ContainerState::Busy : ContainerState::NotContainer;
+}
+
+ContainerState Unlock(const QString& path, StoreResult& error) {
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return ContainerState::Missing;
+    ContainerState refusal = ContainerState::Failed;
+    FileLock* lock = Hold(path, refusal, error);
+    if (!lock)
+        return refusal;
+    const ContainerState found = Classify(lock->file(), error);
+    if (found != ContainerState::Locked && found != ContainerState::Unlocked)
+        return found;
+    if (!QFileInfo(path).isWritable())
+        return ContainerState::ReadOnly;
+    if (found == ContainerState::Locked) {
+        error = SwapHeaderBlocks(path);
+        if (!error.ok())
+            return ContainerState::Failed;
+    }
+    const ContainerState checked = CheckOpened(path, found, error);
+    if (checked == found || found == ContainerState::Unlocked)
+        return checked;
+    // Refused once unlocked: it is locked again, as it was.
+    if (StoreResult relocked = SwapHeaderBlocks(path); !relocked.ok()) {
+        error = relocked;
+        return ContainerState::Failed;
+    }
+    return checked;
 }
 
 } // namespace
@@ -25,67 +180,59 @@ StoreResult SwapHeaderBlocks(const QString& path) {
     Databases::Close(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
-        return StoreResult::Failure(QStringLiteral("%1 could not be opened: %2").arg(path, file.errorString()));
-    QByteArray head = file.read(2 * kBlock);
+        return StoreResult::Failure(file.errorString());
+    const QByteArray head = file.read(2 * kBlock);
     if (head.size() != 2 * kBlock)
-        return StoreResult::Failure(QStringLiteral("%1 is too short.").arg(path));
-    const QByteArray swapped = head.mid(kBlock) + head.left(kBlock);
+        return StoreResult::Failure(QStringLiteral("the file is too short."));
+    const QByteArray swapped = Exchanged(head);
     if (!file.seek(0) || file.write(swapped) != swapped.size() || !file.flush())
-        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+        return StoreResult::Failure(file.errorString());
+    file.close(); // some file systems report a failed write only here
+    if (file.error() != QFileDevice::NoError)
+        return StoreResult::Failure(file.errorString());
     return StoreResult::Success();
 }
 
 bool OpensAsContainer(const QString& path) {
-    Connection* db = Databases::Get(path);
-    if (!db)
-        return false;
-    Statement q = db->prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'MainKeys';");
-    const bool found = q.step() == SQLITE_ROW;
-    if (!found)
-        Databases::Close(path);
-    return found;
+    QFile file(path);
+    StoreResult error;
+    return file.open(QIODevice::ReadOnly) && IsContainerFile(file, false, error);
 }
 
-void LockContainer(const QString& path) {
-    if (path.isEmpty() || !OpensAsContainer(path))
-        return;
-    SwapHeaderBlocks(path);
+StoreResult LockContainer(const QString& path) {
+    if (path.isEmpty())
+        return StoreResult::Success();
+    Databases::Close(path);
+    StoreResult result;
+    ContainerState refusal;
+    if (FileLock* lock = Hold(path, refusal, result); lock && IsContainerFile(lock->file(), false, result))
+        result = SwapHeaderBlocks(path);
+    Release(path);
+    return result;
 }
 
-ContainerState UnlockContainer(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
-        return ContainerState::Missing;
-    // A file left unlocked with a journal beside it is tried as it lies first, so its journal is never played
-    // back over a scrambled header.
-    const bool tryAsIsFirst = HasJournal(path);
-    if (tryAsIsFirst && OpensAsContainer(path))
-        return info.isWritable() ? ContainerState::Unlocked : ContainerState::ReadOnly;
-    // Containers are normally locked, so the exchanged header is tried next: one key derivation per open.
-    if (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0 && info.isWritable()) {
-        const QDateTime modified = info.lastModified();
-        if (SwapHeaderBlocks(path).ok()) {
-            if (OpensAsContainer(path))
-                return ContainerState::Locked;
-            SwapHeaderBlocks(path);
-            QFile file(path);
-            if (file.open(QIODevice::ReadWrite))
-                file.setFileTime(modified, QFileDevice::FileModificationTime);
-        }
-    }
-    if (!tryAsIsFirst && OpensAsContainer(path))
-        return info.isWritable() ? ContainerState::Unlocked : ContainerState::ReadOnly;
-    return info.isWritable() ? ContainerState::NotContainer : ContainerState::ReadOnly;
+ContainerState UnlockContainer(const QString& path, StoreResult* error) {
+    StoreResult unused;
+    StoreResult& why = error ? *error : unused;
+    const ContainerState state = Unlock(path, why);
+    if (state != ContainerState::Locked && state != ContainerState::Unlocked)
+        Release(path);
+    return state;
 }
 
 StoreResult CreateNewComputer(const QString& path) {
+    Databases::Close(path);
+    Release(path);
+    // Another window's container is not replaced under it.
+    if (QFileInfo::exists(path) && FileLock(path).busy())
+        return StoreResult::Failure(kInUse);
     if (StoreResult r = CreateDatabaseFile(path); !r.ok())
         return r;
-    for (auto [table, columns] : {std::pair{"MainKeys", "TreeKey Memo,ValueKey Memo,TypeKey Text"},
-                                  std::pair{"Sets", "TreeKey Memo,ValueKey Memo"},
-                                  std::pair{"Files", "TreeKey Memo,ValueKey OLEObject"}}) {
+    for (auto [table, columns] : kTables)
         if (StoreResult r = CreateTable(QString::fromLatin1(table), QString::fromLatin1(columns), path); !r.ok())
             return r;
-    }
-    return StoreResult::Success();
+    ContainerState refusal;
+    StoreResult error;
+    Hold(path, refusal, error);
+    return error;
 }

@@ -8,23 +8,33 @@
 enum class ContainerState {
     Unlocked,     // opens as a container
     Locked,       // opens as a container once its header blocks are exchanged back
-    NotContainer, // neither: another kind of file, or a damaged one; never altered
+    NotContainer, // neither: another kind of file, or a damaged or hostile one; never altered
     Missing,      // no file at the path
     ReadOnly,     // a container the program may not write, so it could not be locked again
+    InUse,        // a container another Kistana window has open; left alone
+    Busy,         // a container another program is writing just now
+    Failed,       // it could not be learnt what the file is, or it could not be unlocked; the error says why
 };
 
 // Exchanges bytes 0-9 with bytes 10-19 of the file in place; closes every connection to it first.
 StoreResult SwapHeaderBlocks(const QString& path);
 
-// Whether the file opens as a container as it lies on disk (a keyed database holding the table MainKeys).
+// Whether the file is a container as it lies on disk: a keyed database holding the table MainKeys and nothing but
+// a container's own tables and indexes. Learnt from a private copy of its first page; the file is only read.
 bool OpensAsContainer(const QString& path);
 
-// Locks the file when it opens as a container; anything else is left as it is. Nothing for an empty path.
-void LockContainer(const QString& path);
+// Locks the file when it is a container as it lies (closing its connection first), and lets other programs have it
+// again. Anything else is left as it is, and so is a file another program holds. Fails, saying why, when the file
+// could not be read or a container could not be locked (a full disk, a file made read-only or removed meanwhile).
+// Nothing for an empty path.
+StoreResult LockContainer(const QString& path);
 
-// Unlocks the file when it is a locked container and says what the file is. A file that opens neither way
-// is left byte for byte as it was (and with its modification time).
-ContainerState UnlockContainer(const QString& path);
+// Says what the file is and, for a container, unlocks it when needed and holds it for this program until
+// LockContainer, so that no other program opens it meanwhile. A container passes only with its own tables and
+// indexes and a password verifier of ours. A file that is no container is never written to: its bytes and
+// modification time stay as they were. `error` says why for Failed.
+ContainerState UnlockContainer(const QString& path, StoreResult* error = nullptr);
 
-// Replaces any file at the path by a new, empty, unlocked container without a user password.
+// Replaces any file at the path by a new, empty, unlocked container without a user password, held for this program
+// like an unlocked one. A file another Kistana window has open is not replaced.
 StoreResult CreateNewComputer(const QString& path);

@@ -16,6 +16,8 @@
 
 namespace {
 
+static_assert(StoreResult::kDamaged == SQLITE_CORRUPT);
+
 constexpr int kSaltLength = 16;
 constexpr int kKeyLength = 32;
 // SQLCipher 3's passphrase derivation; doing it ourselves lets us cache the result per salt and key
@@ -98,7 +100,9 @@ QString CanonicalPath(const QString& path) {
 }
 
 StoreResult ErrorOf(sqlite3* db, int code) {
-    return StoreResult::Failure(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)), code);
+    // The connection's own message when it is about this error; a failed bind may leave none.
+    const char* text = db && sqlite3_errcode(db) == code ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return StoreResult::Failure(QString::fromUtf8(text), code);
 }
 
 struct DbCloser {
@@ -151,6 +155,12 @@ QByteArray ReadSalt(const QString& path) {
     return file.read(kSaltLength);
 }
 
+// Opens an existing database file keyed with the key for its own salt, and proves the key with a read.
+int OpenVerified(const QString& path, int flags, DbHandle& out) {
+    int rc = OpenKeyed(path, flags, ReadSalt(path), false, out);
+    return rc == SQLITE_OK ? VerifyKey(out.get()) : rc;
+}
+
 } // namespace
 
 QString DatabasePassword() {
@@ -174,24 +184,25 @@ Statement::~Statement() {
     }
 }
 
-Statement& Statement::bind(int index, const QString& text) {
-    if (m_stmt) {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text64(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+Statement& Statement::bound(int code) {
+    if (m_bindCode == SQLITE_OK)
+        m_bindCode = code;
     return *this;
+}
+
+Statement& Statement::bind(int index, const QString& text) {
+    if (!m_stmt)
+        return *this;
+    const QByteArray utf8 = text.toUtf8();
+    return bound(sqlite3_bind_text64(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 Statement& Statement::bind(int index, qint64 value) {
-    if (m_stmt)
-        sqlite3_bind_int64(m_stmt, index, value);
-    return *this;
+    return m_stmt ? bound(sqlite3_bind_int64(m_stmt, index, value)) : *this;
 }
 
 Statement& Statement::bindNull(int index) {
-    if (m_stmt)
-        sqlite3_bind_null(m_stmt, index);
-    return *this;
+    return m_stmt ? bound(sqlite3_bind_null(m_stmt, index)) : *this;
 }
 
 Statement& Statement::bindBlob(int index, const char* data, qint64 length) {
@@ -199,13 +210,15 @@ Statement& Statement::bindBlob(int index, const char* data, qint64 length) {
         return *this;
     // An empty piece is a zero-length value, not a missing one.
     if (length == 0)
-        sqlite3_bind_zeroblob(m_stmt, index, 0);
-    else
-        sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(length), SQLITE_STATIC);
-    return *this;
+        return bound(sqlite3_bind_zeroblob(m_stmt, index, 0));
+    return bound(sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(length), SQLITE_STATIC));
 }
 
-int Statement::step() { return m_stmt ? sqlite3_step(m_stmt) : m_prepareCode; }
+int Statement::step() {
+    if (!m_stmt)
+        return m_prepareCode;
+    return m_bindCode != SQLITE_OK ? m_bindCode : sqlite3_step(m_stmt);
+}
 
 QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
@@ -254,6 +267,14 @@ int Connection::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, 
 StoreResult Connection::lastError(int code) const { return ErrorOf(m_db, code); }
 
 bool Connection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+// The pager refuses every page request, even of a page it holds, while a failed check is pending; the schema's root
+// page is the cheapest one to ask for.
+int Connection::pageCheck() {
+    Statement probe = prepare("SELECT count(*) FROM sqlite_master;");
+    const int rc = probe.step();
+    return rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Databases
@@ -307,10 +328,7 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
     if (info.size() < kCipherPageSize)
         return fail(StoreResult::Failure(QStringLiteral("The file is not a database."), SQLITE_NOTADB));
     DbHandle db;
-    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE, ReadSalt(key), false, db);
-    if (rc == SQLITE_OK)
-        rc = VerifyKey(db.get());
-    if (rc != SQLITE_OK)
+    if (const int rc = OpenVerified(key, SQLITE_OPEN_READWRITE, db); rc != SQLITE_OK)
         return fail(ErrorOf(db.get(), rc));
     std::unique_ptr<Connection> connection(new Connection(db.release(), key));
     Connection* result = connection.get();
@@ -318,15 +336,27 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
     return result;
 }
 
+std::unique_ptr<Connection> Databases::Inspect(const QString& path) {
+    DbHandle db;
+    if (OpenVerified(path, SQLITE_OPEN_READONLY, db) != SQLITE_OK)
+        return nullptr;
+    return std::unique_ptr<Connection>(new Connection(db.release(), path));
+}
+
 StoreResult Databases::Create(const QString& path) {
     const QString key = CanonicalPath(path);
     Close(key);
-    if (QFileInfo::exists(key))
-        return StoreResult::Failure(QStringLiteral("The file exists already."), SQLITE_CANTOPEN);
+    // Made here, for its owner only: SQLite would make it readable by everyone. SQLite takes the empty file for a new
+    // database.
+    QFile file(key);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return StoreResult::Failure(file.exists() ? QStringLiteral("The file exists already.") : file.errorString(),
+                                    SQLITE_CANTOPEN);
+    file.close();
     QByteArray salt(kSaltLength, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltLength / 4);
     DbHandle db;
-    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, salt, true, db);
+    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE, salt, true, db);
     // Writing the header puts the salt into the file, so the file is a keyed database from now on.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db.get(), "PRAGMA application_id = 1263752241;", nullptr, nullptr, nullptr);

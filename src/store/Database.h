@@ -13,8 +13,13 @@ struct StoreResult {
     int code = 0;     // SQLite result code, or another non-zero value for file errors; 0 = success
     QString message;  // library or system message, for the user's eyes when something could not be done
     bool ok() const { return code == 0; }
+    // The container holds what no writer of ours makes (a page that fails its check, pieces missing or misnumbered),
+    // as opposed to a failure of the moment such as a busy container or a full disk.
+    bool damaged() const { return code == kDamaged; }
     static StoreResult Success() { return {}; }
     static StoreResult Failure(QString message, int code = -1) { return {code, std::move(message)}; }
+    static StoreResult Damaged(QString message) { return {kDamaged, std::move(message)}; }
+    static constexpr int kDamaged = 11; // SQLite's own code for a damaged database
 };
 
 // The password every database file of the program is keyed with: the KISTANA_DATABASE_PASSWORD
@@ -35,20 +40,25 @@ public:
 
     bool valid() const { return m_stmt != nullptr; }
     int prepareCode() const { return m_prepareCode; }
+    // A bind that fails (a value too big, an index out of range) makes step() fail with its error, so a statement
+    // never runs with a value missing.
     Statement& bind(int index, const QString& text);
     Statement& bind(int index, qint64 value);
     Statement& bindNull(int index);
     // The bytes must stay unchanged until the statement has run.
     Statement& bindBlob(int index, const char* data, qint64 length);
-    // SQLITE_ROW, SQLITE_DONE or an error code; an invalid statement gives its prepare error.
+    // SQLITE_ROW, SQLITE_DONE or an error code; an invalid statement gives its prepare error, a failed bind its own.
     int step();
     QString text(int column) const;
     qint64 int64(int column) const;
     bool isNull(int column) const;
 
 private:
+    Statement& bound(int code);
+
     sqlite3_stmt* m_stmt;
     int m_prepareCode;
+    int m_bindCode = 0;
 };
 
 // One keyed, verified connection to a database file, with the case-folding collation registered.
@@ -63,6 +73,11 @@ public:
     int exec(const char* sql);
     StoreResult lastError(int code) const;
     bool inTransaction() const;
+    // SQLITE_OK, or the error of a page that failed its check since the current transaction began. SQLCipher hands
+    // such a page on as zeros, as if it had been read, and leaves its error where only the next page request of the
+    // same transaction meets it; the end of the transaction forgets it. So a reader that must trust what it read
+    // asks here while its blob or statement still holds the transaction.
+    int pageCheck();
 
 private:
     friend class Databases;
@@ -80,7 +95,11 @@ public:
     // The open connection to an existing database file, opening, keying and verifying it when needed.
     // Null when the file is missing, locked, damaged or keyed otherwise; `error` then says why.
     static Connection* Get(const QString& path, StoreResult* error = nullptr);
-    // Creates a new, empty database file keyed with the database password; the file must not exist.
+    // Opens a database file read-only, keyed and verified, for a look that must not change it: not cached, closed
+    // when the result goes. Null when the file does not open with the database key.
+    static std::unique_ptr<Connection> Inspect(const QString& path);
+    // Creates a new, empty database file keyed with the database password, readable by its owner only; the file
+    // must not exist.
     static StoreResult Create(const QString& path);
     // The cached connection to `path` if one is open; never opens a file.
     static Connection* Find(const QString& path);

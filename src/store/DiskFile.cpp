@@ -59,8 +59,18 @@ bool DiskFile::open() {
     return true;
 }
 
+// Written straight to the descriptor: QFile reports a write the disk cut short (a full disk) with no reason at all.
 bool DiskFile::write(const char* data, qint64 length) {
-    return m_file.write(data, length) == length || fail(m_file.errorString());
+    while (length > 0) {
+        const ssize_t n = ::write(m_file.handle(), data, size_t(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(SystemError());
+        data += n;
+        length -= n;
+    }
+    return true;
 }
 
 bool DiskFile::commit() {

@@ -46,6 +46,11 @@ StoreResult Done(Connection* db, int rc) {
     return rc == SQLITE_DONE || rc == SQLITE_OK ? StoreResult::Success() : db->lastError(rc);
 }
 
+bool HasTable(Connection* db, const QString& table) {
+    return db->prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1;").bind(1, table).step() ==
+           SQLITE_ROW;
+}
+
 // Where a stored value lives: the Files record itself, then its FileSegments records in order.
 struct Segment {
     const char* table;
@@ -53,25 +58,76 @@ struct Segment {
     qint64 size;
 };
 
-// The first Files record of `key`: its rowid, or 0 when there is none.
-qint64 FirstFileRow(Connection* db, const QString& key) {
-    Statement q = db->prepare("SELECT rowid FROM Files WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1;");
-    return q.bind(1, key).step() == SQLITE_ROW ? q.int64(0) : 0;
+StoreResult Damage(const QString& key, const QString& what) {
+    return StoreResult::Damaged(QStringLiteral("%1 is damaged in the container: %2.").arg(key, what));
 }
 
-std::vector<Segment> SegmentsOf(Connection* db, qint64 fileRow) {
-    std::vector<Segment> segments;
+// Damage when a page read since the transaction began failed its check.
+StoreResult PagesChecked(Connection* db, const QString& key) {
+    return db->pageCheck() == SQLITE_OK ? StoreResult::Success()
+                                        : Damage(key, QStringLiteral("a page failed its check"));
+}
+
+// A failed read of the stored content of `key`: damage, unless the container was only busy.
+StoreResult ReadError(Connection* db, int rc, const QString& key) {
+    const StoreResult error = db->lastError(rc); // taken before the page check runs a statement of its own
+    if (StoreResult pages = PagesChecked(db, key); !pages.ok())
+        return pages;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? error : Damage(key, error.message);
+}
+
+// The first Files record of `key` into `row`: 0 when there is none, or no Files table (a container made without it).
+StoreResult FirstFileRow(Connection* db, const QString& key, qint64& row) {
+    row = 0;
+    Statement q = db->prepare("SELECT rowid FROM Files WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1;");
+    if (!q.valid() && !HasTable(db, kFiles))
+        return StoreResult::Success();
+    const int rc = q.bind(1, key).step();
+    if (rc == SQLITE_ROW)
+        row = q.int64(0);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? StoreResult::Success() : ReadError(db, rc, key);
+}
+
+// Every piece after the first holds kPieceSize bytes, the last one the filler byte besides; the first, odd-sized
+// piece is shorter than a full one when others follow.
+StoreResult CheckSizes(const QString& key, const std::vector<Segment>& pieces) {
+    const size_t n = pieces.size();
+    bool sound = n < 2 || pieces[0].size < kPieceSize;
+    for (size_t i = 1; i < n; ++i)
+        sound = sound && pieces[i].size == kPieceSize + (i + 1 == n ? 1 : 0);
+    return sound ? StoreResult::Success() : Damage(key, QStringLiteral("a piece has the wrong size"));
+}
+
+// The pieces of the value that starts in the Files record `fileRow` (none for 0 or a record without value), checked
+// against the layout every writer makes: the odd-sized piece in the Files record, then FileSegments numbered 1, 2, ...
+StoreResult PiecesOf(Connection* db, const QString& key, qint64 fileRow, std::vector<Segment>& pieces) {
+    pieces.clear();
+    if (fileRow == 0)
+        return StoreResult::Success();
     {
         Statement q = db->prepare("SELECT length(ValueKey) FROM Files WHERE rowid = ?1;");
-        if (q.bind(1, fileRow).step() != SQLITE_ROW || q.isNull(0))
-            return segments;
-        segments.push_back({"Files", fileRow, q.int64(0)});
+        if (const int rc = q.bind(1, fileRow).step(); rc != SQLITE_ROW)
+            return ReadError(db, rc, key);
+        if (!q.isNull(0))
+            pieces.push_back({"Files", fileRow, q.int64(0)});
     }
-    Statement q = db->prepare("SELECT rowid, length(ValueKey) FROM FileSegments WHERE FileRow = ?1 ORDER BY Seq;");
-    q.bind(1, fileRow);
-    while (q.step() == SQLITE_ROW)
-        segments.push_back({"FileSegments", q.int64(0), q.int64(1)});
-    return segments;
+    Statement q = db->prepare("SELECT rowid, Seq, length(ValueKey) FROM FileSegments WHERE FileRow = ?1 ORDER BY Seq;");
+    int rc = q.bind(1, fileRow).step();
+    for (; rc == SQLITE_ROW; rc = q.step()) {
+        if (pieces.empty() || q.int64(1) != qint64(pieces.size()))
+            return Damage(key, QStringLiteral("a piece is missing or misnumbered"));
+        pieces.push_back({"FileSegments", q.int64(0), q.int64(2)});
+    }
+    if (rc != SQLITE_DONE)
+        return ReadError(db, rc, key);
+    return CheckSizes(key, pieces);
+}
+
+// The checked pieces of the first stored value of `key`; none when nothing is stored.
+StoreResult StoredPieces(Connection* db, const QString& key, std::vector<Segment>& pieces) {
+    qint64 row = 0;
+    StoreResult r = FirstFileRow(db, key, row);
+    return r.ok() ? PiecesOf(db, key, row, pieces) : r;
 }
 
 qint64 TotalOf(const std::vector<Segment>& segments) {
@@ -81,10 +137,12 @@ qint64 TotalOf(const std::vector<Segment>& segments) {
     return total;
 }
 
-// Reads a stored value from its start to its end across its segments, one blob handle at a time.
+// Reads a stored value from its start to its end across its segments, one blob handle at a time. Every read is
+// checked while its blob still holds the transaction, so a page that failed its check never passes as zeros.
 class ValueReader {
 public:
-    ValueReader(Connection* db, std::vector<Segment> segments) : m_db(db), m_segments(std::move(segments)) {}
+    ValueReader(Connection* db, const QString& key, std::vector<Segment> segments)
+        : m_db(db), m_key(key), m_segments(std::move(segments)) {}
     ValueReader(const ValueReader&) = delete;
     ValueReader& operator=(const ValueReader&) = delete;
     ~ValueReader() { sqlite3_blob_close(m_blob); }
@@ -98,12 +156,21 @@ public:
             }
             const int n = int(qMin(length, m_segments[m_index].size - m_offset));
             if (const int rc = sqlite3_blob_read(m_blob, data, n, int(m_offset)); rc != SQLITE_OK)
-                return m_db->lastError(rc);
+                return ReadError(m_db, rc, m_key);
+            if (StoreResult r = PagesChecked(m_db, m_key); !r.ok())
+                return r;
             m_offset += n;
             data += n;
             length -= n;
         }
         return StoreResult::Success();
+    }
+
+    // Reads the last stored byte, which must be the filler byte.
+    StoreResult readFiller() {
+        char filler = 1;
+        StoreResult r = read(&filler, 1);
+        return r.ok() && filler != 0 ? Damage(m_key, QStringLiteral("its filler byte is missing")) : r;
     }
 
 private:
@@ -114,14 +181,15 @@ private:
             ++m_index;
         }
         if (m_index >= m_segments.size())
-            return StoreResult::Failure(QStringLiteral("The stored value is shorter than expected."), SQLITE_CORRUPT);
+            return Damage(m_key, QStringLiteral("it is shorter than its pieces say"));
         m_offset = 0;
         const Segment& s = m_segments[m_index];
         const int rc = sqlite3_blob_open(m_db->handle(), "main", s.table, "ValueKey", s.rowid, 0, &m_blob);
-        return rc == SQLITE_OK ? StoreResult::Success() : m_db->lastError(rc);
+        return rc == SQLITE_OK ? StoreResult::Success() : ReadError(m_db, rc, m_key);
     }
 
     Connection* m_db;
+    QString m_key;
     std::vector<Segment> m_segments;
     size_t m_index = 0;
     qint64 m_offset = 0;
@@ -228,34 +296,42 @@ StoreResult CreateDatabaseFile(const QString& path) {
     return Databases::Create(path);
 }
 
-StoreResult CreateTable(const QString& table, const QString& columns, const QString& path) {
+QStringList TableStatements(const QString& table, const QString& columns) {
     static const QRegularExpression column(QStringLiteral("^\\s*(\\w+)\\s+(Memo|Text|OLEObject)\\s*$"));
+    QStringList defs;
+    for (const QString& part : columns.split(QLatin1Char(','))) {
+        const auto m = column.match(part);
+        if (!m.hasMatch())
+            return {};
+        defs << m.captured(1) + (m.captured(2) == QLatin1String("OLEObject") ? " BLOB" : " TEXT");
+    }
+    QStringList statements{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(table, defs.join(QLatin1Char(',')))};
+    // The index keeps lookups fast; MainKeys also indexes the entry path, so the duplicate test of AddEntry
+    // stays cheap in a folder of a hundred thousand entries, and the entry type, so listing needs no table seeks.
+    const QString indexed = table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD, TypeKey"
+                                              : "TreeKey COLLATE KFOLD";
+    statements << QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_TreeKey\" ON \"%1\" (%2)").arg(table, indexed);
+    if (table == kFiles)
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS FileSegments (FileRow INTEGER, Seq INTEGER, "
+                                     "ValueKey BLOB)")
+                   << QStringLiteral("CREATE INDEX IF NOT EXISTS FileSegments_FileRow ON FileSegments (FileRow, Seq)");
+    return statements;
+}
+
+StoreResult CreateTable(const QString& table, const QString& columns, const QString& path) {
     StoreResult error;
     Connection* db = Open(table, path, &error);
     if (!db)
         return error;
     // Callers make sure of a table before every write; an existing one costs one lookup, not a schema change.
-    if (db->prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1;").bind(1, table).step() ==
-        SQLITE_ROW)
+    if (HasTable(db, table))
         return StoreResult::Success();
-    QStringList defs;
-    for (const QString& part : columns.split(QLatin1Char(','))) {
-        const auto m = column.match(part);
-        if (!m.hasMatch())
-            return StoreResult::Failure(QStringLiteral("Bad column %1.").arg(part), SQLITE_ERROR);
-        defs << m.captured(1) + (m.captured(2) == QLatin1String("OLEObject") ? " BLOB" : " TEXT");
-    }
-    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2);").arg(table, defs.join(QLatin1Char(',')));
-    // The index keeps lookups fast; MainKeys also indexes the entry path, so the duplicate test of AddEntry
-    // stays cheap in a folder of a hundred thousand entries, and the entry type, so listing needs no table seeks.
-    const QString indexed = table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD, TypeKey"
-                                              : "TreeKey COLLATE KFOLD";
-    sql += QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_TreeKey\" ON \"%1\" (%2);").arg(table, indexed);
-    if (table == kFiles)
-        sql += QStringLiteral("CREATE TABLE IF NOT EXISTS FileSegments (FileRow INTEGER, Seq INTEGER, ValueKey BLOB);"
-                              "CREATE INDEX IF NOT EXISTS FileSegments_FileRow ON FileSegments (FileRow, Seq);");
+    const QStringList statements = TableStatements(table, columns);
+    if (statements.isEmpty())
+        return StoreResult::Failure(QStringLiteral("Bad columns %1.").arg(columns), SQLITE_ERROR);
     Savepoint step(db);
-    const int rc = db->exec(sql.toUtf8().constData());
+    const int rc = db->exec(statements.join(QLatin1Char(';')).toUtf8().constData());
     if (rc != SQLITE_OK)
         return db->lastError(rc);
     return step.release();
@@ -296,14 +372,16 @@ StoreResult DeleteRecord(const QString& table, const QString& key, const QString
     if (!db)
         return error;
     Savepoint step(db);
-    StoreResult r =
-        table == kFiles
-            ? DeleteFileRowsOf(db, FirstFileRow(db, key))
-            : Done(db, db->prepare(Sql("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE TreeKey = ?1 "
-                                       "COLLATE KFOLD ORDER BY rowid LIMIT 1);",
-                                       table))
-                           .bind(1, key)
-                           .step());
+    qint64 fileRow = 0;
+    StoreResult r = table == kFiles ? FirstFileRow(db, key, fileRow) : StoreResult::Success();
+    if (r.ok())
+        r = table == kFiles
+                ? DeleteFileRowsOf(db, fileRow)
+                : Done(db, db->prepare(Sql("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE TreeKey = ?1 "
+                                           "COLLATE KFOLD ORDER BY rowid LIMIT 1);",
+                                           table))
+                               .bind(1, key)
+                               .step());
     return r.ok() ? step.release() : r;
 }
 
@@ -399,7 +477,13 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
         return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
     }
     // Copied record by record, so a large content is never held whole in memory.
-    const qint64 source = FirstFileRow(db, key);
+    qint64 source = 0;
+    std::vector<Segment> pieces;
+    StoreResult r = FirstFileRow(db, key, source);
+    if (r.ok())
+        r = PiecesOf(db, key, source, pieces);
+    if (!r.ok())
+        return r;
     int rc = db->prepare("INSERT INTO Files (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM Files WHERE rowid = ?1);")
                  .bind(1, source)
                  .bind(2, newKey)
@@ -410,7 +494,11 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
                  .bind(1, source)
                  .bind(2, qint64(sqlite3_last_insert_rowid(db->handle())))
                  .step();
-    return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
+    r = Done(db, rc);
+    // A page that failed its check on the way would leave zeros in the copy.
+    if (StoreResult pages = PagesChecked(db, key); !pages.ok())
+        return pages;
+    return r.ok() ? step.release() : r;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -462,15 +550,17 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     Connection* db = Open(kFiles, path, &error);
     if (!db)
         return error;
-    const std::vector<Segment> segments = SegmentsOf(db, FirstFileRow(db, key));
-    const qint64 stored = TotalOf(segments);
+    std::vector<Segment> pieces;
+    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
+        return r;
+    const qint64 stored = TotalOf(pieces);
     ShowProgress(0, stored);
     if (stored == 0)
         return StoreResult::Success();
     DiskFile file(dest, flush);
     if (!file.open())
         return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
-    ValueReader in(db, segments);
+    ValueReader in(db, key, std::move(pieces));
     QByteArray buffer;
     StoreResult r = ForEachPiece(stored - 1, stored, [&](qint64 n) {
         buffer.resize(n);
@@ -479,6 +569,8 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
             return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
         return read;
     });
+    if (r.ok())
+        r = in.readFiller();
     if (!r.ok())
         return r;
     if (!file.commit())
@@ -486,9 +578,14 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     return StoreResult::Success();
 }
 
-qint64 GetStoredSize(const QString& key, const QString& path) {
-    Connection* db = Open(kFiles, path);
-    return db ? TotalOf(SegmentsOf(db, FirstFileRow(db, key))) : 0;
+qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error) {
+    StoreResult r;
+    std::vector<Segment> pieces;
+    if (Connection* db = Open(kFiles, path, &r))
+        r = StoredPieces(db, key, pieces);
+    if (error)
+        *error = r;
+    return r.ok() ? TotalOf(pieces) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -524,7 +621,7 @@ StoreResult RenameChild(const QString& folder, const QString& oldChildPath, cons
             return StoreResult::Failure(QStringLiteral("%1 exists already.").arg(NameOf(newChildPath)));
     }
     if (found < 0)
-        return StoreResult::Success();
+        return StoreResult::Failure(QStringLiteral("%1 is not in its folder.").arg(NameOf(oldChildPath)));
     // Removing first lets a change of letter case alone go through.
     Savepoint step(Databases::Get(path));
     if (StoreResult r = RemoveChild(folder, paths[found], path); !r.ok())

@@ -20,6 +20,9 @@ constexpr qint64 kPieceSize = 7'500'000;
 StoreResult CreateDatabaseFile(const QString& path);
 // Makes sure `table` exists, with columns given as "Name Type,..." in the types Memo, Text and OLEObject.
 StoreResult CreateTable(const QString& table, const QString& columns, const QString& path);
+// The statements CreateTable runs to make `table` with its indexes (and FileSegments beside Files); empty when the
+// columns are not of that form.
+QStringList TableStatements(const QString& table, const QString& columns);
 
 QString ReadValue(const QString& table, const QString& key, const QString& defaultValue, const QString& path);
 StoreResult WriteValue(const QString& table, const QString& key, const QString& value, const QString& path);
@@ -33,6 +36,9 @@ StoreResult RemoveEntry(const QString& table, const QString& key, const QString&
 StoreResult RenameRecordKey(const QString& table, const QString& oldKey, const QString& newKey, const QString& path);
 StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path);
 
+// Readers of stored contents check what they read: a page that fails its check, pieces missing, misnumbered or of
+// the wrong size, or a missing filler byte give a result that is damaged() (see StoreResult), never a default.
+
 // Streams the disk file `source` into table Files as the value of `key`, followed by the filler byte.
 // On failure (unreadable source, full disk) the content stored earlier under `key` stays as it was.
 StoreResult StoreFile(const QString& source, const QString& key, const QString& path);
@@ -40,8 +46,9 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
 // The disk file is replaced whole or not at all (DiskFile); `flush` says whether it reaches the disk before this
 // returns.
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush = Flush::Now);
-// The stored length of `key` (the file's bytes plus the filler byte); 0 when nothing is stored.
-qint64 GetStoredSize(const QString& key, const QString& path);
+// The stored length of `key` (the file's bytes plus the filler byte); 0 when nothing is stored, and 0 with `error`
+// set when it cannot be told (a damaged content, a container that cannot be opened).
+qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error = nullptr);
 
 // Child lists of folders, filed in MainKeys under the folder's list key.
 void ListChildren(const QString& folder, QStringList& paths, QStringList& types, const QString& path);

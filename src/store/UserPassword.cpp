@@ -41,10 +41,19 @@ StoreResult WriteUserPassword(const QString& password, const QString& path) {
     return step.release();
 }
 
+bool IsOwnVerifier(const QString& verifier) {
+    if (verifier.isEmpty())
+        return true;
+    const QByteArray stored = verifier.toLatin1();
+    return verifier.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX)) && sodium_init() >= 0 &&
+           crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+}
+
 bool PasswordMatches(const QString& verifier, const QString& entered) {
     if (verifier.isEmpty())
         return entered.isEmpty();
-    if (sodium_init() < 0)
+    if (!IsOwnVerifier(verifier))
         return false;
     const QByteArray stored = verifier.toLatin1();
     const SecretUtf8 utf8(entered);

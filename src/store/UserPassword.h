@@ -13,8 +13,12 @@ QString ReadUserPassword(const QString& path);
 // Stores a new verifier of `password` in both copies (the empty text for an empty password).
 StoreResult WriteUserPassword(const QString& password, const QString& path);
 
+// Whether a stored verifier is one this program makes: empty (no password), or Argon2id at the interactive cost.
+// A container comes from anyone; any other verifier is damage, and hashing with its cost could take hours.
+bool IsOwnVerifier(const QString& verifier);
+
 // Whether `entered` is the password the verifier was made from. Deliberately slow for a non-empty verifier:
-// callers verify once per entered password and container.
+// callers verify once per entered password and container. False for a verifier that is not our own.
 bool PasswordMatches(const QString& verifier, const QString& entered);
 
 // Whether the user has proven the open container's password. Only a flag is kept, never the password: an

@@ -4,7 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +51,71 @@ TEST_F(DiskFileTest, ReplacesWholeKeepingModeAndWritesThroughLinks) {
     EXPECT_EQ(ModeOf(path("fresh.txt")), 0666u & ~mask);
     EXPECT_EQ(QDir(path("")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"fresh.txt", "kept.txt", "link.txt", "target.txt"}));
+}
+
+bool WriteText(const char* file, const std::string& text) {
+    const int fd = ::open(file, O_WRONLY);
+    const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+// Mounts a file system of 64 KiB at `folder` for this process alone, in user and mount namespaces of its own, so no
+// privilege is needed. Call only in a process of one thread.
+bool MountSmallDisk(const QString& folder) {
+    const std::string id = "0 " + std::to_string(getuid()) + " 1";
+    const std::string group = "0 " + std::to_string(getgid()) + " 1";
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+           WriteText("/proc/self/uid_map", id) && WriteText("/proc/self/gid_map", group) &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
+}
+
+// What `body` gives when run in a child process that sees a small disk at `folder`; nothing when the system allows
+// no such disk.
+std::optional<std::string> OnSmallDisk(const QString& folder, const std::function<std::string()>& body) {
+    int out[2];
+    if (pipe(out) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (!MountSmallDisk(folder))
+            _exit(2);
+        const std::string result = body();
+        _exit(::write(out[1], result.data(), result.size()) == ssize_t(result.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        return std::nullopt;
+    return result;
+}
+
+TEST_F(DiskFileTest, FullDiskSaysSo) {
+    const QString disk = path("disk");
+    QDir().mkpath(disk);
+    // What the write said, then the files it left on the disk.
+    const auto written = OnSmallDisk(disk, [&] {
+        const QByteArray bytes = Pattern(200'000);
+        QString said = "written";
+        {
+            DiskFile out(disk + "/big.bin", Flush::Now);
+            if (!out.open() || !out.write(bytes.constData(), bytes.size()) || !out.commit())
+                said = out.errorString();
+        }
+        return (said + "|" + QDir(disk).entryList(QDir::Files | QDir::Hidden).join(',')).toStdString();
+    });
+    if (!written)
+        GTEST_SKIP() << "this system lets no process mount a small disk of its own";
+    EXPECT_EQ(*written, std::string(std::strerror(ENOSPC)) + "|");
 }
 
 TEST_F(DiskFileTest, FailureLeavesEarlierFileAndNoTemporaryFile) {

@@ -81,6 +81,28 @@ TEST_F(ExportTest, NamesThatWouldLeaveTheFolderAreRefused) {
     EXPECT_EQ(prompts.errors[0].count('\n'), 2 + unsafe.size() + 1); // intro, blank line, self-listing, then ".."
 }
 
+// The damaged file is stored first in the new container, so the page where its content ends is the file's last page
+// at that moment; a bit flipped there reads back as zeros without an error from SQLCipher.
+TEST_F(ExportTest, DamagedFileIsNamedAndTheRestExported) {
+    MakeFolder("Kistana\\Box", container);
+    StoreFile(writeFile("damaged.bin", Pattern(200'000)), "Kistana\\Box\\damaged.bin", container);
+    const qint64 lastPage = QFileInfo(container).size() / kCipherPageSize;
+    StoreFile(writeFile("sound.bin", "sound"), "Kistana\\Box\\sound.bin", container);
+    AddChild("Kistana\\Box", "Kistana\\Box\\damaged.bin", kFileType, container);
+    AddChild("Kistana\\Box", "Kistana\\Box\\sound.bin", kFileType, container);
+    FlipBit(container, (lastPage - 1) * kCipherPageSize + 1000);
+    writeFile("out/Box/damaged.bin", "an older file of that name");
+    prompts.folders = {path("out")};
+
+    Export(ctx(), {"Box"});
+
+    EXPECT_EQ(ReadAll(path("out/Box/sound.bin")), "sound");
+    EXPECT_EQ(ReadAll(path("out/Box/damaged.bin")), "an older file of that name");
+    EXPECT_EQ(Tree(path("out")), (QStringList{"Box/", "Box/damaged.bin", "Box/sound.bin"}));
+    EXPECT_EQ(prompts.errors, QStringList{"Error|These items could not be exported:\n\nKistana\\Box\\damaged.bin is "
+                                          "damaged in the container and was not exported."});
+}
+
 TEST_F(ExportTest, NothingSelectedOrPickerCancelledWritesNothing) {
     Export(ctx(), {"a"}); // cancelled
     EXPECT_TRUE(progress.events.isEmpty());

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 namespace {
@@ -120,6 +121,29 @@ TEST_F(OpenTest, EntryWithoutContentLeavesNoCopy) {
     writeFile("temp/new.txt", "an earlier copy");
     EXPECT_EQ(open("new.txt").kind, OpenedItem::Kind::File);
     EXPECT_FALSE(QFile::exists(temp + "new.txt"));
+}
+
+TEST_F(OpenTest, EmptyFileOpensAsAnEmptyCopy) {
+    store("Kistana", "empty.txt", "");
+    ASSERT_EQ(GetStoredSize("Kistana\\empty.txt", container), 1);
+    EXPECT_EQ(open("empty.txt").kind, OpenedItem::Kind::File);
+    EXPECT_EQ(desktop.opened, QStringList{temp + "empty.txt"});
+    EXPECT_TRUE(QFile::exists(temp + "empty.txt"));
+    EXPECT_EQ(QFileInfo(temp + "empty.txt").size(), 0);
+}
+
+TEST_F(OpenTest, DamagedFileIsRefusedWithoutCopy) {
+    store("Kistana", "whole.txt", "sound");
+    store("Kistana", "torn.txt", "its filler byte is cut off");
+    Databases::Get(container)->exec("UPDATE Files SET ValueKey = substr(ValueKey, 1, length(ValueKey) - 1) WHERE "
+                                    "TreeKey = 'Kistana\\torn.txt';");
+    EXPECT_EQ(open("torn.txt").kind, OpenedItem::Kind::Nothing);
+    EXPECT_EQ(open("whole.txt").kind, OpenedItem::Kind::File);
+    EXPECT_EQ(prompts.errors,
+              QStringList{"Open File ...|torn.txt cannot be opened. Kistana\\torn.txt is damaged in the container: its "
+                          "filler byte is missing."});
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList{"whole.txt"});
+    EXPECT_EQ(desktop.opened, QStringList{temp + "whole.txt"});
 }
 
 TEST_F(OpenTest, NamesThatWouldLeaveTheTemporaryFolderAreRefused) {

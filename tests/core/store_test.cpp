@@ -5,6 +5,9 @@
 #include "store/Progress.h"
 #include "store/TreeKeys.h"
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include <QFile>
 #include <QProcess>
 #include <optional>
@@ -81,10 +84,31 @@ TEST_F(StoreTest, RenameChildMovesToEndAndMayChangeCaseOnly) {
     AddChild("Kistana", "Kistana\\b", "", db);
     EXPECT_TRUE(RenameChild("Kistana", "Kistana\\a", "Kistana\\A", db).ok());
     EXPECT_FALSE(RenameChild("Kistana", "Kistana\\A", "Kistana\\B", db).ok());
+    EXPECT_FALSE(RenameChild("Kistana", "Kistana\\missing", "Kistana\\c", db).ok());
     QStringList paths, types;
     ListChildren("Kistana", paths, types, db);
     EXPECT_EQ(paths, (QStringList{"Kistana\\b", "Kistana\\A"}));
     EXPECT_EQ(types, (QStringList{"", "File"}));
+}
+
+// A value the statement cannot take (here longer than the connection allows) fails the write; it is never stored as a
+// missing value in place of what was there.
+TEST_F(StoreTest, FailedBindFailsTheWriteAndKeepsWhatWasThere) {
+    WriteValue("Sets", "k", "old", db);
+    AddChild("Kistana", "Kistana\\a", "File", db);
+    sqlite3_limit(Databases::Get(db)->handle(), SQLITE_LIMIT_LENGTH, 100);
+    const QString tooLong(200, 'x');
+
+    const StoreResult written = WriteValue("Sets", "k", tooLong, db);
+    EXPECT_EQ(written.code, SQLITE_TOOBIG);
+    EXPECT_EQ(written.message, "string or blob too big");
+    EXPECT_FALSE(AddChild("Kistana", "Kistana\\" + tooLong, "File", db).ok());
+    EXPECT_FALSE(StoreFile(writeFile("in.bin", QByteArray(200, 'y')), "Kistana\\a", db).ok());
+
+    EXPECT_EQ(ReadValue("Sets", "k", "none", db), "old");
+    QStringList paths, types;
+    ListChildren("Kistana", paths, types, db);
+    EXPECT_EQ(paths, QStringList{"Kistana\\a"});
 }
 
 TEST_F(StoreTest, NumberedList) {

@@ -4,7 +4,9 @@
 
 #include "open/TempFolder.h"
 #include "shell/Form1.h"
+#include "shell/Settings.h"
 #include "store/Container.h"
+#include "store/FileLock.h"
 #include "store/Form3.h"
 #include "store/Form4.h"
 #include "store/ModDataBase.h"
@@ -151,9 +153,13 @@ TEST_F(ComputerTest, NewOrOpenLocksTheContainerOpenSoFar) {
 }
 
 TEST_F(ComputerTest, NoContainerIsRefusedWithAMessageAndLeftAlone) {
+    const QString costly = newComputer("costly.kst");
+    WriteValue("MainKeys", "Default", "$argon2id$v=19$m=4194304,t=100000,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA", costly);
     const QString open = newComputer("open.kst");
     const QString text = writeFile("notes.kst", QByteArray(32768, 'x'));
-    for (const QString& chosen : {text, path("missing.kst")}) {
+    const QString settings = path("settings.kst");
+    ASSERT_TRUE(QFile::copy(SettingsFilePath(), settings));
+    for (const QString& chosen : {text, path("missing.kst"), settings, costly}) {
         prompts.errors.clear();
         window.OpenComputer(chosen);
         EXPECT_EQ(prompts.errors,
@@ -164,6 +170,27 @@ TEST_F(ComputerTest, NoContainerIsRefusedWithAMessageAndLeftAlone) {
     EXPECT_TRUE(ReadAll(text) == QByteArray(32768, 'x'));
     EXPECT_FALSE(QFile::exists(path("missing.kst")));
     EXPECT_FALSE(OpensAsContainer(open)); // the one open before is locked
+}
+
+TEST_F(ComputerTest, AContainerOpenInAnotherWindowIsLeftAlone) {
+    const QString file = newComputer("c.kst");
+    window.mnuClose();
+    const QByteArray locked = ReadAll(file);
+    {
+        FileLock otherWindow(file);
+        ASSERT_TRUE(otherWindow.held());
+        window.OpenComputer(file);
+        prompts.files = {file};
+        prompts.yesNo = {true};
+        window.mnuNew();
+        const QString inUse = "is open in another Kistana window.";
+        EXPECT_EQ(prompts.errors, (QStringList{"Error|" + QDir::toNativeSeparators(file) + " " + inUse,
+                                               "Error|" + file + " could not be created: it " + inUse}));
+        EXPECT_TRUE(window.currentContainer().isEmpty());
+        EXPECT_TRUE(ReadAll(file) == locked);
+    }
+    window.OpenComputer(file);
+    EXPECT_EQ(window.currentContainer(), file);
 }
 
 TEST_F(ComputerTest, PasswordIsAskedAtTheNextOpen) {

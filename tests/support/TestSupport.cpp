@@ -38,3 +38,11 @@ QByteArray Pattern(qint64 length, int seed) {
 }
 
 void MakeContainer(const QString& file) { ASSERT_TRUE(CreateNewComputer(file).ok()); }
+
+void FlipBit(const QString& file, qint64 offset) {
+    Databases::Close(file);
+    QFile f(file);
+    char byte = 0;
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(offset) && f.getChar(&byte));
+    ASSERT_TRUE(f.seek(offset) && f.putChar(char(byte ^ 0x10)));
+}

@@ -21,3 +21,5 @@ QByteArray ReadAll(const QString& file);
 QByteArray Pattern(qint64 length, int seed = 1);
 // A new container at `file`, unlocked and empty.
 void MakeContainer(const QString& file);
+// Flips one bit of the byte at `offset` of a database file, as a failing disk would; closes the connection first.
+void FlipBit(const QString& file, qint64 offset);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+
+class QByteArray;
+class QIODevice;
+
+// The largest picture that loads, in pixels: a photograph of 100 megapixels does, a header claiming more does not.
+constexpr qint64 kLargestPicturePixels = 100'000'000;
+
+// Decodes the picture in `source`: a stored file's bytes in memory, or its scratch copy in the private temporary
+// folder. Only JPEG, BMP, GIF, ICO and CUR content is read, whatever the item's name says; of a file holding
+// several pictures, the first. A file that does not decode as one of these (damaged, truncated, another format, or
+// claiming more than kLargestPicturePixels) gives a null image, and never makes the decoder allocate more than the
+// largest picture needs.
+QImage DecodePicture(QIODevice& source);
+QImage DecodePicture(const QByteArray& bytes);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Stored files whose stored length (with the filler byte) exceeds this are neither previewed nor shown full screen.
+constexpr qint64 kPictureSizeLimit = 52'428'800;
+
+// Whether a stored file of this stored length may be read to be shown as a picture.
+bool FitsPictureLimit(qint64 storedLength);
+
+// Whether an item's name marks a picture: its extension (ExtensionOf, so a name without a dot is its own
+// extension) is jpg, jpeg, bmp, gif, ico or cur, in any letter case.
+bool IsPictureName(const QString& name);
+
+// Whether an item's name marks a BMP picture, the kind that offers Convert To Jpeg.
+bool IsBmpName(const QString& name);
