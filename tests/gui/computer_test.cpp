@@ -38,6 +38,8 @@ QString Unmasked() {
     return text;
 }
 
+constexpr quint64 kLargestScanned = quint64(1) << 32;
+
 // Whether the password lies anywhere in this process's writable memory (heap, stacks, freed blocks), as UTF-16
 // or as UTF-8.
 bool PasswordInMemory() {
@@ -60,6 +62,9 @@ bool PasswordInMemory() {
             continue;
         const QList<QByteArray> range = fields[0].split('-');
         const quint64 begin = range[0].toULongLong(nullptr, 16), end = range[1].toULongLong(nullptr, 16);
+        // Heaps and stacks are far smaller; a mapping of terabytes is AddressSanitizer's shadow memory.
+        if (end - begin > kLargestScanned)
+            continue;
         const size_t overlap = kMaskedPassword.size() * 2;
         for (quint64 at = begin; at < end && !found; at += chunk.size() - overlap) {
             const ssize_t got = ::pread(mem, chunk.data(), qMin<quint64>(chunk.size(), end - at), off_t(at));
