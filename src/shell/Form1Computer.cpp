@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 const QString kFilter = QStringLiteral("Kistana Files (*.kst)");
@@ -51,10 +52,12 @@ void Form1::Form_Load(const QString& commandLineContainer) {
     PrepareSettingsFile(m_settingsFile);
     m_tempFolder = TempFolderPath();
     ClearTemp(m_tempFolder);
-    m_settings = ReadSettings(m_settingsFile);
     updateCaption();
     if (!commandLineContainer.isEmpty())
         OpenComputer(commandLineContainer);
+    // Once the window has shown the container: nothing on screen needs the settings, and opening their file takes
+    // as long as listing a large folder.
+    QTimer::singleShot(0, this, [this] { m_settings = ReadSettings(m_settingsFile); });
 }
 
 void Form1::updateCaption() {
