@@ -121,40 +121,62 @@ StoreResult CheckTable(Connection& from, Connection& to, const Table& table, Rec
     }
 }
 
+// The container's tables in copying order; `records` becomes the number of their records.
+std::vector<const Table*> TablesOf(Connection& db, qint64& records) {
+    std::vector<const Table*> tables;
+    records = 0;
+    for (const Table& table : kTables) {
+        if (HasTable(db, table.name)) {
+            tables.push_back(&table);
+            records += CountOf(db, table.name);
+        }
+    }
+    return tables;
+}
+
+// Copies the tables into the new container at `copy` in one transaction, committed to the disk.
+StoreResult CopyTables(Connection& from, const QString& copy, const std::vector<const Table*>& tables,
+                       RecordProgress& progress) {
+    StoreResult error;
+    Connection* to = Databases::Get(copy, &error);
+    if (!to)
+        return error;
+    Batch batch(copy);
+    for (const Table* table : tables)
+        if (StoreResult r = CopyTable(from, *to, *table, progress); !r.ok())
+            return r;
+    return batch.finish();
+}
+
+StoreResult CheckCopy(Connection& from, const QString& copy, const std::vector<const Table*>& tables,
+                      RecordProgress& progress) {
+    // Read back from the file, not from the pages the copy's connection still holds.
+    Databases::Close(copy);
+    const std::unique_ptr<Connection> written = Databases::Inspect(copy);
+    if (!written)
+        return StoreResult::Failure(QStringLiteral("The copy could not be read back."));
+    for (const Table* table : tables)
+        if (StoreResult r = CheckTable(from, *written, *table, progress); !r.ok())
+            return r;
+    return StoreResult::Success();
+}
+
 // Copies the container at `path` into the new, empty container at `copy`, commits the copy and checks it.
 StoreResult CopyInto(const QString& path, const QString& copy) {
     const std::unique_ptr<Connection> from = Databases::Inspect(path);
     if (!from)
         return StoreResult::Failure(QStringLiteral("The container could not be read."));
-    StoreResult error;
-    Connection* to = Databases::Get(copy, &error);
-    if (!to)
-        return error;
     // Records are copied whole, and the program stores none much longer than a piece (a piece and its key): a longer
     // one, in a container made elsewhere, fails the copy rather than fill the memory.
     sqlite3_limit(from->handle(), SQLITE_LIMIT_LENGTH, int(kMaxRecord));
     // One read transaction, so the copy and the check see the same records.
     if (const int rc = from->exec("BEGIN;"); rc != SQLITE_OK)
         return from->lastError(rc);
-    std::vector<const Table*> tables;
     qint64 records = 0;
-    for (const Table& table : kTables) {
-        if (HasTable(*from, table.name)) {
-            tables.push_back(&table);
-            records += CountOf(*from, table.name);
-        }
-    }
+    const std::vector<const Table*> tables = TablesOf(*from, records);
     RecordProgress progress(records);
-    Batch batch(copy);
-    for (const Table* table : tables)
-        if (StoreResult r = CopyTable(*from, *to, *table, progress); !r.ok())
-            return r;
-    if (StoreResult r = batch.finish(); !r.ok())
-        return r;
-    for (const Table* table : tables)
-        if (StoreResult r = CheckTable(*from, *to, *table, progress); !r.ok())
-            return r;
-    return StoreResult::Success();
+    const StoreResult copied = CopyTables(*from, copy, tables, progress);
+    return copied.ok() ? CheckCopy(*from, copy, tables, progress) : copied;
 }
 
 // Builds a new container in the working copy with `fill` and puts it in place of the container at `path`; on any
