@@ -32,3 +32,15 @@ bool IsPrivateFolder(const QString& folder) {
     // In a shared temporary folder another user could have made the folder first.
     return info.isDir() && !info.isSymLink() && info.ownerId() == getuid() && !(info.permissions() & others);
 }
+
+StoreResult MakePrivateFile(const QString& file) {
+    const QString folder = QFileInfo(file).path();
+    if (!IsPrivateFolder(folder))
+        return StoreResult::Failure(
+            QStringLiteral("The temporary folder %1 is missing or open to other users.").arg(folder));
+    QFile::remove(file);
+    QFile made(file);
+    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(file, made.errorString()));
+    return StoreResult::Success();
+}

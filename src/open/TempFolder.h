@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Database.h"
+
 #include <QString>
 
 // The per-user folder for decrypted copies: $XDG_RUNTIME_DIR/KSTA/ (in memory), or the system temporary
@@ -14,3 +16,8 @@ bool ClearTemp(const QString& tempFolder);
 // Whether the folder exists, is no symbolic link, belongs to the user and is closed to everyone else: only then
 // may decrypted copies be written into it.
 bool IsPrivateFolder(const QString& folder);
+
+// Makes `file` anew (an earlier file of that name is removed), empty and readable by the user alone, for a copy of
+// stored content; refused unless its folder is private (IsPrivateFolder). The store's writer keeps the mode of the
+// file it replaces, so content written there afterwards stays private.
+StoreResult MakePrivateFile(const QString& file);

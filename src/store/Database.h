@@ -52,6 +52,8 @@ public:
     QString text(int column) const;
     qint64 int64(int column) const;
     bool isNull(int column) const;
+    // The SQLite statement, for what the calls above do not cover (copying values whatever their type).
+    sqlite3_stmt* handle() const { return m_stmt; }
 
 private:
     Statement& bound(int code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/Processes.h"
 #include "platform/ProgressView.h"
 #include "platform/Prompts.h"
 
@@ -55,4 +56,15 @@ public:
     void open(const QString& title) override { events << "open:" + title; }
     void setItem(const QString& item) override { events << "item:" + item; }
     void close() override { events << "close"; }
+};
+
+// Records the programs that would have been started; `starts` says whether they do.
+class RecordingProcesses : public Processes {
+public:
+    QList<QStringList> started; // each start: the program, then its arguments
+    bool starts = true;
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        started << (QStringList{program} + arguments);
+        return starts;
+    }
 };
