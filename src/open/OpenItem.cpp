@@ -46,9 +46,12 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
         return {};
     if (itemName.isEmpty())
         return {OpenedItem::Kind::Folder, ctx.folder};
-    const QString item = ctx.folder + QLatin1Char('\\') + itemName;
-    if (GetChildType(ctx.folder, item, ctx.container) != kFileType)
-        return {OpenedItem::Kind::Folder, item};
+    const QString typed = ctx.folder + QLatin1Char('\\') + itemName;
+    // Found whatever the letter case of the path box, so that a file is never entered as a folder.
+    const auto entry = FindChild(ctx.folder, typed, ctx.container);
+    if (!entry || entry->type != kFileType)
+        return {OpenedItem::Kind::Folder, entry ? entry->path : typed};
+    const QString& item = entry->path;
     const qint64 stored = GetStoredSize(item, ctx.container);
     if (stored > kLargeFileSize &&
         !ctx.prompts.askYesNo(QStringLiteral("The selected file is too large.Are you sure you want to open it?"),
