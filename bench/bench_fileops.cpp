@@ -72,9 +72,17 @@ void Compare(const char* what, double work, const char* unit, double baseline, d
     });
 }
 
+// The progress window as a command sees it, keeping nothing: a recording one would weigh in the peak memory.
+class QuietProgress : public ProgressView {
+public:
+    void open(const QString&) override {}
+    void setItem(const QString&) override {}
+    void close() override {}
+};
+
 struct Surroundings {
     ScriptedPrompts prompts;
-    RecordingProgress progress;
+    QuietProgress progress;
     Settings settings;
     CommandContext ctx(const QString& container) {
         return {container, QStringLiteral("Kistana"), prompts, progress, settings};
@@ -117,11 +125,12 @@ void Tree(const QString& dir) {
 // Runs one command of ours on `files` files in a child process and prints its rate and the child's peak memory.
 void Measure(const char* what, double files, const std::function<void(Surroundings&)>& command) {
     InChild([&] {
+        const double start = PeakMemoryMB(); // what the child shares with the benchmark, its input included
         Surroundings s;
         const double seconds = Seconds([&] { command(s); });
         const double peak = PeakMemoryMB();
-        std::printf("  %-34s %10.0f files/s   peak %.1f MB (goal under 64: %s)\n", what, files / seconds, peak,
-                    peak < 64 ? "met" : "MISSED");
+        std::printf("  %-34s %10.0f files/s   peak %.1f MB, %.1f at start (goal under 64: %s)\n", what, files / seconds,
+                    peak, start, peak < 64 ? "met" : "MISSED");
         if (!s.prompts.errors.isEmpty())
             std::printf("  %s\n", qPrintable(s.prompts.errors.join('\n').left(2000)));
         return 0;
@@ -160,10 +169,12 @@ void ManyFiles(const QString& dir) {
     Measure("Drop of the folder (1 of 100,000)", files, [&](Surroundings& s) { DropFiles(s.ctx(db), {flat}); });
     measureExport("Export (1 folder of 100,000)", QStringLiteral("flat"));
     fresh();
-    QStringList paths;
-    for (const QString& name : QDir(flat + "/Folder 0000").entryList(QDir::Files, QDir::Name))
-        paths << flat + "/Folder 0000/" + name;
-    Measure("Drop of 100,000 files", files, [&](Surroundings& s) { DropFiles(s.ctx(db), paths); });
+    Measure("Drop of 100,000 files (list included)", files, [&](Surroundings& s) {
+        QStringList paths;
+        for (int i = 0; i < 100'000; ++i)
+            paths << QStringLiteral("%1/Folder 0000/file %2.bin").arg(flat).arg(i, 5, 10, QLatin1Char('0'));
+        DropFiles(s.ctx(db), paths);
+    });
     for (const QString& folder : {tree, flat})
         QDir(folder).removeRecursively();
     QFile::remove(db);

@@ -33,9 +33,7 @@ public:
     // Counts `count` more failed items that are named nowhere.
     void addUnnamed(qsizetype count) { m_lines.addUnnamed(count); }
     bool isEmpty() const { return m_lines.isEmpty(); }
-    // One line per failed item, in the order they failed; only the first 20.
-    const QStringList& lines() const { return m_lines.kept(); }
-    // `intro`, a blank line and the lines, for a message.
+    // `intro`, a blank line and one line per failed item in the order they failed (SummaryLines), for a message.
     QStringList text(const QString& intro) const;
     // Shows `intro` and the lines in one error message. Shows nothing when no item failed.
     void report(Prompts& prompts, const QString& intro) const;

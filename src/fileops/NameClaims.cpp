@@ -16,9 +16,10 @@ QString Numbered(const QString& name, bool isFile, int n) {
 
 QString NameClaims::claim(const QString& name, bool isFile, const QString& folder, const QString& container) {
     QString given = name;
+    int n = 1;
     // The name itself may be one the folder lists (the item then goes over it); a numbered one must be new.
-    for (int n = 1; m_taken.contains(FoldCase(given)) ||
-                    (n > 1 && FindChild(folder, folder + QLatin1Char('\\') + given, container));)
+    while (m_taken.contains(FoldCase(given)) ||
+           (n > 1 && FindChild(folder, folder + QLatin1Char('\\') + given, container)))
         given = Numbered(name, isFile, ++n);
     m_taken.insert(FoldCase(given));
     return given;

@@ -95,6 +95,19 @@ TEST_F(AddFilesTest, ImportKeepsTreeAndEmptyFoldersAndCountsWhatItLeavesOut) {
                                          "or device were not added."});
 }
 
+// However many items fail, a summary holds twenty lines and a count of the rest.
+TEST(ItemFailuresTest, KeepsTwentyLinesAndCountsTheRest) {
+    ItemFailures failures;
+    for (int i = 1; i <= 25; ++i)
+        failures.add(QString("item %1").arg(i), "broken");
+    failures.addUnnamed(5);
+    const QStringList text = failures.text("Intro:");
+    ASSERT_EQ(text.size(), 2 + 20 + 1);
+    EXPECT_EQ(text[2], "item 1: broken");
+    EXPECT_EQ(text[21], "item 20: broken");
+    EXPECT_EQ(text.last(), "... and 10 more.");
+}
+
 TEST(LeftOutTest, ReadsInTheSingularToo) {
     LeftOut one;
     EXPECT_EQ(one.text(), QString());
