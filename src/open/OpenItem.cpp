@@ -39,9 +39,12 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
         return {};
     if (itemName.isEmpty())
         return {OpenedItem::Kind::Folder, ctx.folder};
-    const QString item = ctx.folder + QLatin1Char('\\') + itemName;
-    if (GetChildType(ctx.folder, item, ctx.container) != kFileType)
-        return {OpenedItem::Kind::Folder, item};
+    const QString typed = ctx.folder + QLatin1Char('\\') + itemName;
+    // Found whatever the letter case of the path box, so that a file is never entered as a folder.
+    const auto entry = FindChild(ctx.folder, typed, ctx.container);
+    if (!entry || entry->type != kFileType)
+        return {OpenedItem::Kind::Folder, entry ? entry->path : typed};
+    const QString& item = entry->path;
     const QString name = NameOf(item);
     const auto refuse = [&](const QString& reason) {
         ctx.prompts.showError(QStringLiteral("%1 cannot be opened. %2").arg(name, reason), kOpenTitle);

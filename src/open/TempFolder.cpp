@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString TempFolderPath() {
@@ -16,13 +17,18 @@ bool ClearTemp(const QString& tempFolder) {
     // An empty or relative path would name the working folder: never delete that.
     if (tempFolder.isEmpty() || QDir::isRelativePath(tempFolder))
         return false;
-    QDir dir(tempFolder);
-    const bool removed = !dir.exists() || dir.removeRecursively();
-    if (!QDir().mkpath(dir.absolutePath()))
-        return false;
+    const QString folder = QDir::cleanPath(tempFolder);
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0) {
+        // A link, or a folder someone else made or opened: what is in it is not ours to delete.
+        if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 07777) != 0700)
+            return false;
+        if (!QDir(folder).removeRecursively())
+            return false;
+    }
     // Copies of stored files land here decrypted: only the user may look in.
-    QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return removed && IsPrivateFolder(dir.absolutePath());
+    return ::mkdir(name.constData(), 0700) == 0 && IsPrivateFolder(folder);
 }
 
 bool IsPrivateFolder(const QString& folder) {

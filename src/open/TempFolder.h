@@ -8,9 +8,10 @@
 // folder + /KSTA-<user id>/ where that variable is unset. Ends with "/".
 QString TempFolderPath();
 
-// Clear Temp: deletes the folder with everything in it and makes it again, empty and private (mode 0700).
-// False when something could not be deleted or the folder could not be made; an empty or relative path is
-// refused.
+// Clear Temp: deletes the folder with everything in it and makes it again, empty and private (mode 0700). Only a
+// real folder of the user's with mode 0700 is deleted: a symbolic link, or a folder of another owner or mode, is
+// left as it is, never followed, and gives false. False too when something could not be deleted or the folder
+// could not be made; an empty or relative path is refused.
 bool ClearTemp(const QString& tempFolder);
 
 // Whether the folder exists, is no symbolic link, belongs to the user and is closed to everyone else: only then

@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "TreeKeys.h"
 
+#include <QStringList>
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -15,4 +17,16 @@ std::optional<ChildEntry> FindChild(const QString& folder, const QString& childP
     if (q.bind(1, ListKeyOf(folder)).bind(2, childPath).step() != SQLITE_ROW)
         return std::nullopt;
     return ChildEntry{q.text(0), q.text(1)};
+}
+
+QString StoredPath(const QString& path, const QString& container) {
+    const QStringList names = path.split(QLatin1Char('\\'));
+    if (FoldCase(names.first()) != FoldCase(kRootName))
+        return path;
+    QString stored = kRootName;
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        const auto entry = FindChild(stored, stored + QLatin1Char('\\') + names[i], container);
+        stored += QLatin1Char('\\') + (entry ? NameOf(entry->path) : names[i]);
+    }
+    return stored;
 }

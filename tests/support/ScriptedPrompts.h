@@ -17,9 +17,11 @@ public:
     std::deque<QString> files;   // openFileName and saveFileName answers
     std::deque<QString> folders; // browseForFolder answers
     QStringList errors;          // "title|text" of every error shown
+    QStringList infos;           // "title|text" of every information shown
     QStringList questions;       // "title|text" of every yes/no question
 
     void showError(const QString& text, const QString& title) override { errors << title + '|' + text; }
+    void showInfo(const QString& text, const QString& title) override { infos << title + '|' + text; }
     bool askYesNo(const QString& text, const QString& title) override {
         questions << title + '|' + text;
         return take(yesNo, false);
