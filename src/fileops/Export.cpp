@@ -49,7 +49,8 @@ bool MakeDiskFolder(const QString& path) {
 void ExportChildren(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,
                     ItemFailures& failures) {
     QStringList paths, types;
-    ListChildren(iPath, paths, types, DBaseAddress);
+    if (const StoreResult r = ListChildren(iPath, paths, types, DBaseAddress); !r.ok())
+        failures.add(iPath, r.message);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const Filing filing = FilingOf(paths[i], iPath);
         const auto target = DiskPathFor(iDest, NameOf(paths[i]));
@@ -86,7 +87,12 @@ void ExportItem(const QString& iPath, const QString& type, const QString& iDest,
 
 void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,
                   ItemFailures& failures) {
-    const auto entry = FindChild(ParentOf(iPath).value_or(QString()), iPath, DBaseAddress);
+    StoreResult error;
+    const auto entry = FindChild(ParentOf(iPath).value_or(QString()), iPath, DBaseAddress, &error);
+    if (!error.ok()) {
+        failures.add(iPath, error.message);
+        return;
+    }
     ExportItem(iPath, entry ? entry->type : QString(), iDest, DBaseAddress, progress, failures);
 }
 

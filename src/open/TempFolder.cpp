@@ -21,8 +21,11 @@ bool ClearTemp(const QString& tempFolder) {
     const QByteArray name = QFile::encodeName(folder);
     struct stat info {};
     if (::lstat(name.constData(), &info) == 0) {
-        // A link, or a folder someone else made or opened: what is in it is not ours to delete.
-        if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 07777) != 0700)
+        // A link, or a folder someone else made: what is in it is not ours to delete. A folder of ours that was
+        // opened to others is closed first, so nobody looks in while it empties.
+        if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+            return false;
+        if ((info.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
             return false;
         if (!QDir(folder).removeRecursively())
             return false;
