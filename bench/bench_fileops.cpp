@@ -1,5 +1,6 @@
 // Figures for the file commands against the system's own tools: Import and Export of a tree of 10,000 small files
-// against cp -r + sync, and of one 2 GB file against cp + sync, with the peak memory of each command.
+// against cp -r + sync, and of one 2 GB file against cp + sync, with the peak memory of each command; and the peak
+// memory of Import, drops and Export of 100,000 small files, which must stay under 64 MB.
 #include "BenchSupport.h"
 #include "ScriptedPrompts.h"
 
@@ -33,13 +34,13 @@ void WriteFile(const QString& file, const QByteArray& bytes) {
         std::printf("  could not write %s\n", qPrintable(file));
 }
 
-void MakeTree(const QString& root) {
-    for (int f = 0; f < kFolders; ++f) {
-        const QString folder = QStringLiteral("%1/Folder %2").arg(root).arg(f, 3, 10, QLatin1Char('0'));
+// `folders` folders of `files` files of `bytes` bytes each below `root`.
+void MakeTree(const QString& root, int folders = kFolders, int files = kFilesPerFolder, qint64 bytes = kSmallFile) {
+    for (int f = 0; f < folders; ++f) {
+        const QString folder = QStringLiteral("%1/Folder %2").arg(root).arg(f, 4, 10, QLatin1Char('0'));
         QDir().mkpath(folder);
-        for (int i = 0; i < kFilesPerFolder; ++i)
-            WriteFile(QStringLiteral("%1/file %2.bin").arg(folder).arg(i, 4, 10, QLatin1Char('0')),
-                      RandomBytes(kSmallFile));
+        for (int i = 0; i < files; ++i)
+            WriteFile(QStringLiteral("%1/file %2.bin").arg(folder).arg(i, 5, 10, QLatin1Char('0')), RandomBytes(bytes));
     }
 }
 
@@ -71,9 +72,17 @@ void Compare(const char* what, double work, const char* unit, double baseline, d
     });
 }
 
+// The progress window as a command sees it, keeping nothing: a recording one would weigh in the peak memory.
+class QuietProgress : public ProgressView {
+public:
+    void open(const QString&) override {}
+    void setItem(const QString&) override {}
+    void close() override {}
+};
+
 struct Surroundings {
     ScriptedPrompts prompts;
-    RecordingProgress progress;
+    QuietProgress progress;
     Settings settings;
     CommandContext ctx(const QString& container) {
         return {container, QStringLiteral("Kistana"), prompts, progress, settings};
@@ -113,6 +122,64 @@ void Tree(const QString& dir) {
     QFile::remove(db);
 }
 
+// Runs one command of ours on `files` files in a child process and prints its rate and the child's peak memory.
+void Measure(const char* what, double files, const std::function<void(Surroundings&)>& command) {
+    InChild([&] {
+        const double start = PeakMemoryMB(); // what the child shares with the benchmark, its input included
+        Surroundings s;
+        const double seconds = Seconds([&] { command(s); });
+        const double peak = PeakMemoryMB();
+        std::printf("  %-34s %10.0f files/s   peak %.1f MB, %.1f at start (goal under 64: %s)\n", what, files / seconds,
+                    peak, start, peak < 64 ? "met" : "MISSED");
+        if (!s.prompts.errors.isEmpty())
+            std::printf("  %s\n", qPrintable(s.prompts.errors.join('\n').left(2000)));
+        return 0;
+    });
+}
+
+// Peak memory of the commands over 100,000 files: a tree of 1,000 folders of 100 files, and one folder of 100,000.
+void ManyFiles(const QString& dir) {
+    const QString tree = dir + "/many";
+    const QString flat = dir + "/flat";
+    const QString db = dir + "/many.kst";
+    MakeTree(tree, 1000, 100, 256);
+    MakeTree(flat, 1, 100'000, 256);
+    const double files = 100'000;
+    std::printf("100,000 files of 256 bytes (files/s, peak memory)\n");
+    const auto fresh = [&] {
+        QFile::remove(db);
+        CreateNewComputer(db);
+        Databases::CloseAll();
+    };
+    const auto measureExport = [&](const char* what, const QString& item) {
+        QDir().mkpath(dir + "/out");
+        Measure(what, files, [&](Surroundings& s) {
+            s.prompts.folders = {dir + "/out"};
+            Export(s.ctx(db), {item});
+        });
+        QDir(dir + "/out").removeRecursively();
+    };
+    fresh();
+    Measure("Import (1,000 folders of 100)", files, [&](Surroundings& s) {
+        s.prompts.folders = {tree};
+        Import(s.ctx(db));
+    });
+    measureExport("Export (1,000 folders of 100)", QStringLiteral("many"));
+    fresh();
+    Measure("Drop of the folder (1 of 100,000)", files, [&](Surroundings& s) { DropFiles(s.ctx(db), {flat}); });
+    measureExport("Export (1 folder of 100,000)", QStringLiteral("flat"));
+    fresh();
+    Measure("Drop of 100,000 files (list included)", files, [&](Surroundings& s) {
+        QStringList paths;
+        for (int i = 0; i < 100'000; ++i)
+            paths << QStringLiteral("%1/Folder 0000/file %2.bin").arg(flat).arg(i, 5, 10, QLatin1Char('0'));
+        DropFiles(s.ctx(db), paths);
+    });
+    for (const QString& folder : {tree, flat})
+        QDir(folder).removeRecursively();
+    QFile::remove(db);
+}
+
 void BigFile(const QString& dir) {
     const QString source = dir + "/big.bin";
     const QString db = dir + "/big.kst";
@@ -148,16 +215,19 @@ void BigFile(const QString& dir) {
 
 int main(int argc, char** argv) {
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (argc < 2 || !(only.isEmpty() || only == QLatin1String("tree") || only == QLatin1String("big"))) {
-        std::printf("usage: %s <scratch folder on the disk to measure> [tree|big]\n", argv[0]);
+    if (argc < 2 || !(only.isEmpty() || only == QLatin1String("tree") || only == QLatin1String("big") ||
+                      only == QLatin1String("many"))) {
+        std::printf("usage: %s <scratch folder on the disk to measure> [tree|big|many]\n", argv[0]);
         return 2;
     }
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absoluteFilePath(QStringLiteral("fileops"));
     QDir().mkpath(dir);
-    if (only != QLatin1String("big"))
+    if (only.isEmpty() || only == QLatin1String("tree"))
         Tree(dir);
-    if (only != QLatin1String("tree"))
+    if (only.isEmpty() || only == QLatin1String("big"))
         BigFile(dir);
+    if (only.isEmpty() || only == QLatin1String("many"))
+        ManyFiles(dir);
     QDir(dir).removeRecursively();
     return 0;
 }

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class CommandBatch;
-class ItemFailures;
 struct CommandContext;
 
 // ---- Operations, also used by other commands
@@ -23,13 +21,10 @@ StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString
 StoreResult MakePath(const QString& ParentPath, const QString& ExtentionPath, const QString& FullPath,
                      const QString& container);
 
-// Stores every file beneath the disk folder `iFolder` (SearchFolder's walk) below the current folder, keeping the
-// tree from the folder's own name down; folders without files beneath them are not made. The progress window's item
-// line names each file after it is stored. Items that fail go to `failures` and the rest goes on.
-void ImportFolder(const QString& iFolder, const CommandContext& ctx, CommandBatch& batch, ItemFailures& failures);
-
 // ---- Commands. Each does nothing without an open container, refuses everything when the storage limit is reached,
-// and ends with one message listing the items that could not be added. The caller reloads its list afterwards.
+// and ends with one message listing the items that could not be added, those given new names and what was left out
+// (TreeAdder). The progress window's item line names each file as it is stored. The caller reloads its list
+// afterwards.
 
 // Add File: one disk file chosen in the open-file dialog, stored in the current folder under its own name.
 void AddFile(const CommandContext& ctx);
@@ -38,7 +33,7 @@ void AddFile(const CommandContext& ctx);
 // shut (a failure is still reported).
 void SaveFileHere(const CommandContext& ctx, const QString& FileAddress, bool iSilent);
 
-// Import: a disk folder chosen with the folder picker, with everything beneath it.
+// Import: a disk folder chosen with the folder picker, with everything beneath it (TreeAdder).
 void Import(const CommandContext& ctx);
 
 // The drop of disk files and folders onto the list, in the order of `paths`: a file is stored in the current folder

@@ -1,7 +1,5 @@
 #include "CommandBatch.h"
 
-#include "ItemFailures.h"
-
 namespace {
 constexpr qint64 kCommitEveryMs = 2000;
 } // namespace
@@ -17,7 +15,7 @@ void CommandBatch::itemDone(const QString& storedItem) {
         begin();
     }
     if (!storedItem.isEmpty())
-        m_pending << storedItem;
+        m_pending.add(storedItem);
     if (m_sinceCommit.elapsed() >= kCommitEveryMs) {
         commit();
         begin();
@@ -39,7 +37,7 @@ void CommandBatch::begin() {
 void CommandBatch::commit() {
     const StoreResult result = m_batch->finish();
     if (result.ok())
-        m_pending.clear();
+        m_pending = {};
     else
         losePending(QStringLiteral("It could not be saved: %1").arg(result.message));
 }
@@ -51,7 +49,8 @@ bool CommandBatch::transactionLost() const {
 }
 
 void CommandBatch::losePending(const QString& reason) {
-    for (const QString& item : m_pending)
+    for (const QString& item : m_pending.kept())
         m_failures.add(item, reason);
-    m_pending.clear();
+    m_failures.addUnnamed(m_pending.count() - m_pending.kept().size());
+    m_pending = {};
 }

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "ItemFailures.h"
 #include "store/Database.h"
 
 #include <QElapsedTimer>
 #include <QString>
-#include <QStringList>
 #include <optional>
-
-class ItemFailures;
 
 // One command's changes to the container as a batch, committed at the end and every two seconds between items,
 // which is what makes a command of thousands of files fast and bounds what a crash can undo. An item counts as
@@ -34,5 +32,5 @@ private:
     std::optional<Batch> m_batch;
     QElapsedTimer m_sinceCommit;
     bool m_inTransaction = false; // the batch's transaction was open when it began
-    QStringList m_pending;        // stored since the last commit
+    SummaryLines m_pending;       // stored since the last commit
 };

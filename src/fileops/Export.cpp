@@ -8,10 +8,9 @@
 #include "store/Progress.h"
 #include "store/TreeKeys.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,18 +18,45 @@ namespace {
 void ExportItem(const QString& iPath, const QString& type, const QString& iDest, const QString& DBaseAddress,
                 ProgressView& progress, ItemFailures& failures);
 
-// A child listed under another folder's path: exporting it would write elsewhere, or never end.
-bool FiledUnder(const QString& child, const QString& folder) {
-    return ParentOf(child).value_or(QString()).compare(folder, Qt::CaseInsensitive) == 0;
+// Where a child read from a folder's list is filed.
+enum class Filing {
+    Here,      // under the folder's own path
+    Beside,    // under a folder whose list key is the same (a( and aüü share one list): that folder's child
+    Elsewhere, // under an unrelated folder: exporting it would write elsewhere, or never end
+};
+
+Filing FilingOf(const QString& child, const QString& folder) {
+    const QString parent = ParentOf(child).value_or(QString());
+    if (FoldCase(parent) == FoldCase(folder))
+        return Filing::Here;
+    return FoldCase(ListKeyOf(parent)) == FoldCase(ListKeyOf(folder)) ? Filing::Beside : Filing::Elsewhere;
+}
+
+// Makes the disk folder `path`, or takes the real folder there. A symbolic link in the way is replaced, never
+// followed, so that nothing is written outside the chosen folder.
+bool MakeDiskFolder(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        if (!S_ISLNK(info.st_mode) || ::unlink(name.constData()) != 0)
+            return false;
+    }
+    return ::mkdir(name.constData(), 0777) == 0;
 }
 
 void ExportChildren(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,
                     ItemFailures& failures) {
     QStringList paths, types;
-    ListChildren(iPath, paths, types, DBaseAddress);
+    if (const StoreResult r = ListChildren(iPath, paths, types, DBaseAddress); !r.ok())
+        failures.add(iPath, r.message);
     for (qsizetype i = 0; i < paths.size(); ++i) {
+        const Filing filing = FilingOf(paths[i], iPath);
         const auto target = DiskPathFor(iDest, NameOf(paths[i]));
-        if (!FiledUnder(paths[i], iPath))
+        if (filing == Filing::Beside)
+            continue;
+        if (filing == Filing::Elsewhere)
             failures.add(paths[i],
                          QStringLiteral("It is listed in another folder's list; the container may be damaged."));
         else if (!target)
@@ -48,7 +74,7 @@ void ExportItem(const QString& iPath, const QString& type, const QString& iDest,
             failures.add(iPath, QStringLiteral("%1 is damaged in the container and was not exported.").arg(iPath));
         else if (!r.ok())
             failures.add(iPath, r.message);
-    } else if (QDir().mkdir(iDest) || QFileInfo(iDest).isDir()) {
+    } else if (MakeDiskFolder(iDest)) {
         ExportChildren(iPath, iDest, DBaseAddress, progress, failures);
     } else {
         failures.add(iPath, QStringLiteral("The folder %1 could not be made.").arg(iDest));
@@ -61,8 +87,13 @@ void ExportItem(const QString& iPath, const QString& type, const QString& iDest,
 
 void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,
                   ItemFailures& failures) {
-    const QString type = GetChildType(ParentOf(iPath).value_or(QString()), iPath, DBaseAddress);
-    ExportItem(iPath, type, iDest, DBaseAddress, progress, failures);
+    StoreResult error;
+    const auto entry = FindChild(ParentOf(iPath).value_or(QString()), iPath, DBaseAddress, &error);
+    if (!error.ok()) {
+        failures.add(iPath, error.message);
+        return;
+    }
+    ExportItem(iPath, entry ? entry->type : QString(), iDest, DBaseAddress, progress, failures);
 }
 
 bool FlushFileSystem(const QString& folder) {

@@ -7,10 +7,12 @@ class ItemFailures;
 class ProgressView;
 struct CommandContext;
 
-// Writes the container item `iPath` to the disk path `iDest`: a file's stored bytes (nothing for a file that never
-// got content), or a folder with everything beneath it, depth first, children in list order. Existing disk files
-// are replaced whole, existing folders used as they are. A child whose name could leave its folder is refused, and
-// so is a child that is not filed under its own folder's path (a damaged list that could loop). The item line names
+// Writes the container item `iPath` (found ignoring letter case) to the disk path `iDest`: a file's stored bytes
+// (nothing for a file that never got content), or a folder with everything beneath it, depth first, children in
+// list order. Existing disk files are replaced whole, existing folders used as they are; a symbolic link in the way
+// is replaced, never followed. A child whose name could leave its folder is refused, and so is a child filed under
+// an unrelated folder's path (a damaged list that could loop); the children of a folder whose list key is the same
+// (a( and aüü share one list) are simply not this folder's. The item line names
 // each item after it is written. Items that fail go to `failures` and the rest goes on; a folder that cannot be made
 // goes there with its whole branch. Files are written unflushed: the caller flushes them with FlushFileSystem.
 void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBaseAddress, ProgressView& progress,

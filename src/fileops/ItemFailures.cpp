@@ -3,20 +3,35 @@
 #include "platform/Prompts.h"
 
 namespace {
-// A message box taller than the screen hides its button; the rest of a long list is counted instead.
-constexpr qsizetype kLinesShown = 20;
+constexpr qsizetype kLinesKept = 20;
 } // namespace
 
+void SummaryLines::add(const QString& line) {
+    if (m_kept.size() < kLinesKept)
+        m_kept << line;
+    ++m_count;
+}
+
+void SummaryLines::addUnnamed(qsizetype count) {
+    m_count += count;
+}
+
+QStringList SummaryLines::text() const {
+    QStringList text = m_kept;
+    if (m_count > m_kept.size())
+        text << QStringLiteral("... and %1 more.").arg(m_count - m_kept.size());
+    return text;
+}
+
 void ItemFailures::add(const QString& item, const QString& reason) {
-    m_lines << (reason.contains(item) ? reason : item + QStringLiteral(": ") + reason);
+    m_lines.add(reason.contains(item) ? reason : item + QStringLiteral(": ") + reason);
+}
+
+QStringList ItemFailures::text(const QString& intro) const {
+    return QStringList{intro, QString()} + m_lines.text();
 }
 
 void ItemFailures::report(Prompts& prompts, const QString& intro) const {
-    if (m_lines.isEmpty())
-        return;
-    QStringList text{intro, QString()};
-    text << m_lines.mid(0, kLinesShown);
-    if (m_lines.size() > kLinesShown)
-        text << QStringLiteral("... and %1 more.").arg(m_lines.size() - kLinesShown);
-    prompts.showError(text.join(QLatin1Char('\n')), QStringLiteral("Error"));
+    if (!isEmpty())
+        prompts.showError(text(intro).join(QLatin1Char('\n')), QStringLiteral("Error"));
 }

@@ -15,22 +15,15 @@ namespace {
 
 const QString kOpenTitle = QStringLiteral("Open File ...");
 
-// Writes the stored file `item` to `copy`, readable by the user alone. The copy is made empty with that mode first,
-// since the store's writer keeps the mode of the file it replaces. Nothing is written for a file without content
+// Writes the stored file `item` to `copy`, readable by the user alone. Nothing is written for a file without content
 // (`stored` is its stored length).
 StoreResult WriteCopy(const QString& item, qint64 stored, const QString& copy, const QString& container) {
-    if (!IsPrivateFolder(QFileInfo(copy).path()))
-        return StoreResult::Failure(QStringLiteral("The temporary folder %1 is open to other users.")
-                                        .arg(QFileInfo(copy).path()));
-    QFile::remove(copy);
-    if (stored == 0)
-        return StoreResult::Success();
-    QFile made(copy);
-    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(copy, made.errorString()));
-    made.close();
-    StoreResult result = ExtractFile(item, copy, container);
+    StoreResult result = MakePrivateFile(copy);
     if (!result.ok())
+        return result;
+    if (stored != 0)
+        result = ExtractFile(item, copy, container);
+    if (stored == 0 || !result.ok())
         QFile::remove(copy);
     return result;
 }
@@ -46,9 +39,12 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
         return {};
     if (itemName.isEmpty())
         return {OpenedItem::Kind::Folder, ctx.folder};
-    const QString item = ctx.folder + QLatin1Char('\\') + itemName;
-    if (GetChildType(ctx.folder, item, ctx.container) != kFileType)
-        return {OpenedItem::Kind::Folder, item};
+    const QString typed = ctx.folder + QLatin1Char('\\') + itemName;
+    // Found whatever the letter case of the path box, so that a file is never entered as a folder.
+    const auto entry = FindChild(ctx.folder, typed, ctx.container);
+    if (!entry || entry->type != kFileType)
+        return {OpenedItem::Kind::Folder, entry ? entry->path : typed};
+    const QString& item = entry->path;
     const QString name = NameOf(item);
     const auto refuse = [&](const QString& reason) {
         ctx.prompts.showError(QStringLiteral("%1 cannot be opened. %2").arg(name, reason), kOpenTitle);

@@ -24,9 +24,10 @@ struct OpenedItem {
     QString path;
 };
 
-// Opens the item `itemName` of the current folder: a folder is entered; a file is written to `tempFolder` under its
-// own name (replacing an earlier copy of that name, readable by the user alone) and handed to the desktop. A file
-// whose stored length exceeds kLargeFileSize asks first. A name that could leave the temporary folder is refused
-// with a message, and so is a copy that cannot be written: the desktop is never handed a stale or foreign file.
-// An empty `itemName` (nothing selected) stays in the current folder.
+// Opens the item `itemName` of the current folder, found ignoring letter case: a folder is entered (shown in its
+// stored spelling); a file is written to `tempFolder` under its own name (replacing an earlier copy of that name,
+// readable by the user alone) and handed to the desktop. A file whose stored length exceeds kLargeFileSize asks
+// first. A name that could leave the temporary folder is refused with a message, and so is a copy that cannot be
+// written: the desktop is never handed a stale or foreign file. An empty `itemName` (nothing selected) stays in the
+// current folder.
 OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QString& tempFolder, Desktop& desktop);

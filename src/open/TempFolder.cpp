@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString TempFolderPath() {
@@ -16,13 +17,21 @@ bool ClearTemp(const QString& tempFolder) {
     // An empty or relative path would name the working folder: never delete that.
     if (tempFolder.isEmpty() || QDir::isRelativePath(tempFolder))
         return false;
-    QDir dir(tempFolder);
-    const bool removed = !dir.exists() || dir.removeRecursively();
-    if (!QDir().mkpath(dir.absolutePath()))
-        return false;
+    const QString folder = QDir::cleanPath(tempFolder);
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0) {
+        // A link, or a folder someone else made: what is in it is not ours to delete. A folder of ours that was
+        // opened to others is closed first, so nobody looks in while it empties.
+        if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+            return false;
+        if ((info.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+            return false;
+        if (!QDir(folder).removeRecursively())
+            return false;
+    }
     // Copies of stored files land here decrypted: only the user may look in.
-    QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return removed && IsPrivateFolder(dir.absolutePath());
+    return ::mkdir(name.constData(), 0700) == 0 && IsPrivateFolder(folder);
 }
 
 bool IsPrivateFolder(const QString& folder) {
@@ -31,4 +40,16 @@ bool IsPrivateFolder(const QString& folder) {
                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     // In a shared temporary folder another user could have made the folder first.
     return info.isDir() && !info.isSymLink() && info.ownerId() == getuid() && !(info.permissions() & others);
+}
+
+StoreResult MakePrivateFile(const QString& file) {
+    const QString folder = QFileInfo(file).path();
+    if (!IsPrivateFolder(folder))
+        return StoreResult::Failure(
+            QStringLiteral("The temporary folder %1 is missing or open to other users.").arg(folder));
+    QFile::remove(file);
+    QFile made(file);
+    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(file, made.errorString()));
+    return StoreResult::Success();
 }

@@ -1,16 +1,24 @@
 #pragma once
 
+#include "store/Database.h"
+
 #include <QString>
 
 // The per-user folder for decrypted copies: $XDG_RUNTIME_DIR/KSTA/ (in memory), or the system temporary
 // folder + /KSTA-<user id>/ where that variable is unset. Ends with "/".
 QString TempFolderPath();
 
-// Clear Temp: deletes the folder with everything in it and makes it again, empty and private (mode 0700).
-// False when something could not be deleted or the folder could not be made; an empty or relative path is
-// refused.
+// Clear Temp: deletes the folder with everything in it and makes it again, empty and private (mode 0700). Only a
+// real folder of the user's with mode 0700 is deleted: a symbolic link, or a folder of another owner or mode, is
+// left as it is, never followed, and gives false. False too when something could not be deleted or the folder
+// could not be made; an empty or relative path is refused.
 bool ClearTemp(const QString& tempFolder);
 
 // Whether the folder exists, is no symbolic link, belongs to the user and is closed to everyone else: only then
 // may decrypted copies be written into it.
 bool IsPrivateFolder(const QString& folder);
+
+// Makes `file` anew (an earlier file of that name is removed), empty and readable by the user alone, for a copy of
+// stored content; refused unless its folder is private (IsPrivateFolder). The store's writer keeps the mode of the
+// file it replaces, so content written there afterwards stays private.
+StoreResult MakePrivateFile(const QString& file);

@@ -9,6 +9,8 @@ public:
     virtual ~Prompts() = default;
     // A message with the error icon and an OK button.
     virtual void showError(const QString& text, const QString& title) = 0;
+    // A message with the information icon and an OK button.
+    virtual void showInfo(const QString& text, const QString& title) = 0;
     // A question with the question icon and Yes/No buttons; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // A single-line input box; the empty text when cancelled.

@@ -9,6 +9,10 @@ void WidgetPrompts::showError(const QString& text, const QString& title) {
     QMessageBox::critical(m_owner, title, text);
 }
 
+void WidgetPrompts::showInfo(const QString& text, const QString& title) {
+    QMessageBox::information(m_owner, title, text);
+}
+
 bool WidgetPrompts::askYesNo(const QString& text, const QString& title) {
     return QMessageBox::question(m_owner, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -10,6 +10,7 @@ public:
     explicit WidgetPrompts(QWidget* owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget* owner) { m_owner = owner; }
     void showError(const QString& text, const QString& title) override;
+    void showInfo(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
     QString inputText(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFileName(const QString& title, const QString& filter) override;

@@ -4,6 +4,7 @@
 #include "fileops/Folders.h"
 #include "platform/Prompts.h"
 #include "shell/FolderView.h"
+#include "store/ChildEntry.h"
 #include "store/Database.h"
 #include "store/TreeKeys.h"
 
@@ -45,7 +46,9 @@ void Form1::Command6_Click() {
     QString folder = Text1->text();
     while (folder.endsWith(QLatin1Char('\\')))
         folder.chop(1);
-    Text1->setText(folder);
+    // The stored spelling, so that the item paths made from the path box are the ones stored; names are not looked
+    // up before the password is.
+    Text1->setText(passwordAccepted() ? StoredPath(folder, m_container) : folder);
     LoadLV(Text1->text());
 }
 

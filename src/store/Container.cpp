@@ -11,8 +11,13 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +138,15 @@ void Release(const QString& path) {
     Held().erase(QFileInfo(path).absoluteFilePath());
 }
 
+// Makes a rename in the folder of `path` reach the disk. Best effort: before and after, a whole container lies there.
+void SyncFolderOf(const QString& path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Opens the container found at `path` and checks what its first page could not show: its schema once any journal
 // left beside it is rolled back, and its password verifier.
 ContainerState CheckOpened(const QString& path, ContainerState found, StoreResult& error) {
@@ -235,4 +249,28 @@ StoreResult CreateNewComputer(const QString& path) {
     StoreResult error;
     Hold(path, refusal, error);
     return error;
+}
+
+StoreResult ReplaceContainer(const QString& copy, const QString& path) {
+    Databases::Close(copy);
+    Databases::Close(path);
+    auto& held = Held();
+    const auto made = held.find(QFileInfo(copy).absoluteFilePath());
+    if (made == held.end() || !made->second->isFileAt(copy))
+        return StoreResult::Failure(QStringLiteral("The new container is not held by this program."));
+    // rename() replaces the target in one step; QFile::rename would refuse an existing one.
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
+        return StoreResult::Failure(QStringLiteral("The new container could not take the old one's place: %1")
+                                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    std::unique_ptr<FileLock> lock = std::move(made->second);
+    held.erase(made);
+    held[QFileInfo(path).absoluteFilePath()] = std::move(lock);
+    SyncFolderOf(path);
+    return StoreResult::Success();
+}
+
+void DiscardContainer(const QString& path) {
+    Databases::Close(path);
+    Release(path);
+    QFile::remove(path);
 }

@@ -38,3 +38,12 @@ ContainerState UnlockContainer(const QString& path, StoreResult* error = nullptr
 // Replaces any file at the path by a new, empty, unlocked container without a user password, held for this program
 // like an unlocked one. A file another Kistana window has open is not replaced.
 StoreResult CreateNewComputer(const QString& path);
+
+// Puts the container made at `copy` by CreateNewComputer in place of the one at `path` with one rename, so a whole
+// container lies at `path` at every moment. This program's hold on the copy, taken before the rename, is then its
+// hold on `path`: no other program can take the new file first. Connections to both are closed first. On failure
+// both files stay as they were.
+StoreResult ReplaceContainer(const QString& copy, const QString& path);
+
+// Closes and removes a container made at `path` by CreateNewComputer, and lets go of this program's hold on it.
+void DiscardContainer(const QString& path);

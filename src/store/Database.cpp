@@ -276,6 +276,22 @@ int Connection::pageCheck() {
     return rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
+StoreResult Damage(const QString& what, const QString& wrong) {
+    return StoreResult::Damaged(QStringLiteral("%1 is damaged in the container: %2.").arg(what, wrong));
+}
+
+StoreResult PagesChecked(Connection* db, const QString& what) {
+    return db->pageCheck() == SQLITE_OK ? StoreResult::Success()
+                                        : Damage(what, QStringLiteral("a page failed its check"));
+}
+
+StoreResult ReadFailure(Connection* db, int rc, const QString& what) {
+    const StoreResult error = db->lastError(rc); // taken before the page check runs a statement of its own
+    if (StoreResult pages = PagesChecked(db, what); !pages.ok())
+        return pages;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? error : Damage(what, error.message);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Databases
 

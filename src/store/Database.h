@@ -22,6 +22,15 @@ struct StoreResult {
     static constexpr int kDamaged = 11; // SQLite's own code for a damaged database
 };
 
+class Connection;
+
+// Damage to the stored data named `what` (a key, or a folder's list), with what is wrong.
+StoreResult Damage(const QString& what, const QString& wrong);
+// Damage when a page read since the transaction began failed its check.
+StoreResult PagesChecked(Connection* db, const QString& what);
+// A failed read of `what`: damage, unless the container was only busy.
+StoreResult ReadFailure(Connection* db, int rc, const QString& what);
+
 // The password every database file of the program is keyed with: the KISTANA_DATABASE_PASSWORD
 // environment variable when set, otherwise the built-in value. Never shown or logged.
 QString DatabasePassword();
@@ -52,6 +61,8 @@ public:
     QString text(int column) const;
     qint64 int64(int column) const;
     bool isNull(int column) const;
+    // The SQLite statement, for what the calls above do not cover (copying values whatever their type).
+    sqlite3_stmt* handle() const { return m_stmt; }
 
 private:
     Statement& bound(int code);

@@ -15,15 +15,29 @@ QString SystemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// The file a write to `path` lands in: the target of a symbolic link, the path itself otherwise.
-QString WrittenPath(const QString& path) {
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : path;
+// The process's umask, read once. It can only be read by setting it: the stricter 077 in between means a file
+// another thread makes meanwhile is never more open than it would be.
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        const mode_t old = ::umask(077);
+        ::umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+// The mode for the file at `path`: that of the file it replaces, or the usual one (0666 less the umask) for a new
+// file, and for one that replaces a symbolic link.
+mode_t FinalMode(const QString& path) {
+    struct stat existing {};
+    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    return 0666 & ~ProcessUmask();
 }
 
 } // namespace
 
-DiskFile::DiskFile(const QString& path, Flush flush) : m_path(WrittenPath(path)), m_flush(flush) {}
+DiskFile::DiskFile(const QString& path, Flush flush) : m_path(path), m_flush(flush) {}
 
 DiskFile::~DiskFile() {
     m_file.close();
@@ -38,8 +52,8 @@ bool DiskFile::open() {
         // Short and apart from the file's own name, so that a name near the length limit still has room.
         m_temp = target.dir().filePath(
             QStringLiteral(".kistana-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        // Made with 0666 so that the umask gives a new file the usual permissions.
-        fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Private from the start: no one else can open it while it is written and keep reading it afterwards.
+        fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) {
             m_temp.clear();
             return fail(SystemError());
@@ -49,9 +63,7 @@ bool DiskFile::open() {
         m_temp.clear();
         return fail(QStringLiteral("no temporary file could be made beside it"));
     }
-    struct stat existing {};
-    if (::stat(QFile::encodeName(m_path).constData(), &existing) == 0)
-        ::fchmod(fd, existing.st_mode & 07777);
+    m_mode = FinalMode(m_path);
     if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return fail(m_file.errorString());
@@ -76,6 +88,8 @@ bool DiskFile::write(const char* data, qint64 length) {
 bool DiskFile::commit() {
     if (!m_file.flush())
         return fail(m_file.errorString());
+    if (::fchmod(m_file.handle(), m_mode) != 0)
+        return fail(SystemError());
     if (m_flush == Flush::Now && ::fdatasync(m_file.handle()) != 0)
         return fail(SystemError());
     m_file.close();

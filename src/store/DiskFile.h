@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <sys/types.h>
 
 // When a written disk file reaches the disk.
 enum class Flush {
@@ -10,8 +11,9 @@ enum class Flush {
 };
 
 // Writes a disk file whole or not at all: into a hidden temporary file beside it, renamed over it by commit(), so
-// a failure or a killed process leaves any earlier file as it was. A file replaced keeps its permissions; a new one
-// gets the usual ones (0666 less the umask). A symbolic link at the path is written through, as QSaveFile does.
+// a failure or a killed process leaves any earlier file as it was. The temporary file is readable by the user alone
+// until it is complete; then a file replaced keeps its permissions, and a new one gets the usual ones (0666 less the
+// umask). A symbolic link at the path is replaced, never written through, so a write stays in the folder named.
 class DiskFile {
 public:
     DiskFile(const QString& path, Flush flush);
@@ -33,6 +35,7 @@ private:
     QString m_path;
     Flush m_flush;
     QString m_temp;
+    mode_t m_mode = 0600; // the file's mode once complete
     QFile m_file;
     QString m_error;
 };

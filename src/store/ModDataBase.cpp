@@ -58,24 +58,6 @@ struct Segment {
     qint64 size;
 };
 
-StoreResult Damage(const QString& key, const QString& what) {
-    return StoreResult::Damaged(QStringLiteral("%1 is damaged in the container: %2.").arg(key, what));
-}
-
-// Damage when a page read since the transaction began failed its check.
-StoreResult PagesChecked(Connection* db, const QString& key) {
-    return db->pageCheck() == SQLITE_OK ? StoreResult::Success()
-                                        : Damage(key, QStringLiteral("a page failed its check"));
-}
-
-// A failed read of the stored content of `key`: damage, unless the container was only busy.
-StoreResult ReadError(Connection* db, int rc, const QString& key) {
-    const StoreResult error = db->lastError(rc); // taken before the page check runs a statement of its own
-    if (StoreResult pages = PagesChecked(db, key); !pages.ok())
-        return pages;
-    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? error : Damage(key, error.message);
-}
-
 // The first Files record of `key` into `row`: 0 when there is none, or no Files table (a container made without it).
 StoreResult FirstFileRow(Connection* db, const QString& key, qint64& row) {
     row = 0;
@@ -85,7 +67,7 @@ StoreResult FirstFileRow(Connection* db, const QString& key, qint64& row) {
     const int rc = q.bind(1, key).step();
     if (rc == SQLITE_ROW)
         row = q.int64(0);
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? StoreResult::Success() : ReadError(db, rc, key);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? StoreResult::Success() : ReadFailure(db, rc, key);
 }
 
 // Every piece after the first holds kPieceSize bytes, the last one the filler byte besides; the first, odd-sized
@@ -107,7 +89,7 @@ StoreResult PiecesOf(Connection* db, const QString& key, qint64 fileRow, std::ve
     {
         Statement q = db->prepare("SELECT length(ValueKey) FROM Files WHERE rowid = ?1;");
         if (const int rc = q.bind(1, fileRow).step(); rc != SQLITE_ROW)
-            return ReadError(db, rc, key);
+            return ReadFailure(db, rc, key);
         if (!q.isNull(0))
             pieces.push_back({"Files", fileRow, q.int64(0)});
     }
@@ -119,7 +101,7 @@ StoreResult PiecesOf(Connection* db, const QString& key, qint64 fileRow, std::ve
         pieces.push_back({"FileSegments", q.int64(0), q.int64(2)});
     }
     if (rc != SQLITE_DONE)
-        return ReadError(db, rc, key);
+        return ReadFailure(db, rc, key);
     return CheckSizes(key, pieces);
 }
 
@@ -156,7 +138,7 @@ public:
             }
             const int n = int(qMin(length, m_segments[m_index].size - m_offset));
             if (const int rc = sqlite3_blob_read(m_blob, data, n, int(m_offset)); rc != SQLITE_OK)
-                return ReadError(m_db, rc, m_key);
+                return ReadFailure(m_db, rc, m_key);
             if (StoreResult r = PagesChecked(m_db, m_key); !r.ok())
                 return r;
             m_offset += n;
@@ -185,7 +167,7 @@ private:
         m_offset = 0;
         const Segment& s = m_segments[m_index];
         const int rc = sqlite3_blob_open(m_db->handle(), "main", s.table, "ValueKey", s.rowid, 0, &m_blob);
-        return rc == SQLITE_OK ? StoreResult::Success() : ReadError(m_db, rc, m_key);
+        return rc == SQLITE_OK ? StoreResult::Success() : ReadFailure(m_db, rc, m_key);
     }
 
     Connection* m_db;
@@ -385,22 +367,41 @@ StoreResult DeleteRecord(const QString& table, const QString& key, const QString
     return r.ok() ? step.release() : r;
 }
 
-void ListEntries(const QString& table, const QString& key, QStringList& values, QStringList& types,
-                 const QString& path) {
+namespace {
+// ListEntries, naming the list `what` in a failure.
+StoreResult ListRecords(const QString& table, const QString& key, const QString& what, QStringList& values,
+                        QStringList& types, const QString& path) {
     values.clear();
     types.clear();
-    Connection* db = Open(table, path);
+    StoreResult error;
+    Connection* db = Open(table, path, &error);
     if (!db)
-        return;
+        return error;
     const char* sql = table == kMainKeys
                           ? "SELECT ValueKey, TypeKey FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;"
                           : "SELECT ValueKey, NULL FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;";
     Statement q = db->prepare(Sql(sql, table));
+    if (!q.valid()) // a table not made yet holds no list
+        return db->lastError(q.prepareCode());
     q.bind(1, key);
-    while (q.step() == SQLITE_ROW) {
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
         values << q.text(0);
         types << q.text(1);
     }
+    // A list cut short by a damaged page must not pass for a whole one.
+    if (rc != SQLITE_DONE) {
+        values.clear();
+        types.clear();
+        return ReadFailure(db, rc, what);
+    }
+    return PagesChecked(db, what);
+}
+} // namespace
+
+StoreResult ListEntries(const QString& table, const QString& key, QStringList& values, QStringList& types,
+                        const QString& path) {
+    return ListRecords(table, key, QStringLiteral("The records of %1").arg(key), values, types, path);
 }
 
 QString FindEntryType(const QString& table, const QString& key, const QString& value, const QString& path) {
@@ -591,8 +592,8 @@ qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error
 // ---------------------------------------------------------------------------------------------------------------
 // Child lists
 
-void ListChildren(const QString& folder, QStringList& paths, QStringList& types, const QString& path) {
-    ListEntries(kMainKeys, ListKeyOf(folder), paths, types, path);
+StoreResult ListChildren(const QString& folder, QStringList& paths, QStringList& types, const QString& path) {
+    return ListRecords(kMainKeys, ListKeyOf(folder), QStringLiteral("The list of %1").arg(folder), paths, types, path);
 }
 
 QString GetChildType(const QString& folder, const QString& childPath, const QString& path) {

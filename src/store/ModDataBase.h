@@ -27,8 +27,10 @@ QStringList TableStatements(const QString& table, const QString& columns);
 QString ReadValue(const QString& table, const QString& key, const QString& defaultValue, const QString& path);
 StoreResult WriteValue(const QString& table, const QString& key, const QString& value, const QString& path);
 StoreResult DeleteRecord(const QString& table, const QString& key, const QString& path);
-void ListEntries(const QString& table, const QString& key, QStringList& values, QStringList& types,
-                 const QString& path);
+// The values and types under `key` in the order added. A list that cannot be read whole comes back empty with the
+// reason (damage, or a busy or missing container); a key without records is an empty list and success.
+StoreResult ListEntries(const QString& table, const QString& key, QStringList& values, QStringList& types,
+                        const QString& path);
 QString FindEntryType(const QString& table, const QString& key, const QString& value, const QString& path);
 StoreResult AddEntry(const QString& table, const QString& key, const QString& value, const QString& type,
                      const QString& path);
@@ -51,7 +53,7 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error = nullptr);
 
 // Child lists of folders, filed in MainKeys under the folder's list key.
-void ListChildren(const QString& folder, QStringList& paths, QStringList& types, const QString& path);
+StoreResult ListChildren(const QString& folder, QStringList& paths, QStringList& types, const QString& path);
 QString GetChildType(const QString& folder, const QString& childPath, const QString& path);
 StoreResult AddChild(const QString& folder, const QString& childPath, const QString& type, const QString& path);
 StoreResult RemoveChild(const QString& folder, const QString& childPath, const QString& path);

@@ -45,6 +45,9 @@ QString EncodeName(const QString& text) {
 
 QString ListKeyOf(const QString& folder) { return EncodeName(folder) + QStringLiteral("ôüI"); }
 
+// Qt folds each character on its own, as the store's collation does.
+QString FoldCase(const QString& text) { return text.toCaseFolded(); }
+
 QString NameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1); }
 
 QString ExtensionOf(const QString& name) { return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1); }

@@ -13,6 +13,10 @@ QString EncodeName(const QString& text);
 // The key under which the entries of `folder` are filed: EncodeName(folder) + "ôü" + "I".
 QString ListKeyOf(const QString& folder);
 
+// The form in which the store matches keys: two texts match ignoring letter case exactly when their folded forms
+// are equal (each character case-folded on its own: "K" with the Kelvin sign folds to "k", "ẞ" to "ß").
+QString FoldCase(const QString& text);
+
 // Text after the last backslash; the whole text when it has none.
 QString NameOf(const QString& path);
 

@@ -31,6 +31,10 @@ StoreResult WriteUserPassword(const QString& password, const QString& path) {
     const QString verifier = MakeVerifier(password);
     if (!password.isEmpty() && verifier.isEmpty())
         return StoreResult::Failure(QStringLiteral("The password could not be prepared."));
+    return WriteVerifier(verifier, path);
+}
+
+StoreResult WriteVerifier(const QString& verifier, const QString& path) {
     Savepoint step(Databases::Get(path));
     if (StoreResult r = CreateTable(QStringLiteral("Sets"), QStringLiteral("TreeKey Memo,ValueKey Memo"), path); !r.ok())
         return r;

@@ -13,6 +13,10 @@ QString ReadUserPassword(const QString& path);
 // Stores a new verifier of `password` in both copies (the empty text for an empty password).
 StoreResult WriteUserPassword(const QString& password, const QString& path);
 
+// Stores `verifier`, as ReadUserPassword gives it, in both copies, so a container made anew keeps the password
+// without anyone typing it.
+StoreResult WriteVerifier(const QString& verifier, const QString& path);
+
 // Whether a stored verifier is one this program makes: empty (no password), or Argon2id at the interactive cost.
 // A container comes from anyone; any other verifier is damage, and hashing with its cost could take hours.
 bool IsOwnVerifier(const QString& verifier);

@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include "ScriptedPrompts.h"
+#include "fileops/Export.h"
+#include "fileops/ItemFailures.h"
+#include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
 
 #include <QFile>
@@ -119,5 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"BitFlippedInPageOfRecord", kSomePages, [](DamageTest& t) { t.flip(t.rootPage("Files")); },
                    SeenBy::Layout}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder list on a damaged page reads as damage, never as an empty folder or a missing entry: Export then names
+// the item and writes nothing for it.
+TEST_F(DamageTest, DamagedListIsNeverAnEmptyOne) {
+    AddChild("Kistana", "Kistana\\Box", QString(), db);
+    AddChild("Kistana\\Box", "Kistana\\Box\\a.txt", kFileType, db);
+    const qint64 index = rootPage("MainKeys_TreeKey");
+    Databases::Close(db);
+    flip(index);
+
+    QStringList paths, types;
+    EXPECT_TRUE(ListChildren("Kistana\\Box", paths, types, db).damaged());
+    EXPECT_TRUE(paths.isEmpty());
+    StoreResult error;
+    EXPECT_FALSE(FindChild("Kistana", "Kistana\\Box", db, &error));
+    EXPECT_TRUE(error.damaged());
+
+    RecordingProgress progress;
+    ItemFailures failures;
+    ExportFolder("Kistana\\Box", path("out/Box"), db, progress, failures);
+    EXPECT_FALSE(QFileInfo::exists(path("out/Box")));
+    const QStringList text = failures.text("Not exported:");
+    ASSERT_EQ(text.size(), 3);
+    EXPECT_TRUE(text[2].contains("damaged")) << text[2].toStdString();
+}
 
 } // namespace

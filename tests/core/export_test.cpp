@@ -5,6 +5,7 @@
 #include "fileops/Folders.h"
 #include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
+#include "store/TreeKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,6 +102,69 @@ TEST_F(ExportTest, DamagedFileIsNamedAndTheRestExported) {
     EXPECT_EQ(Tree(path("out")), (QStringList{"Box/", "Box/damaged.bin", "Box/sound.bin"}));
     EXPECT_EQ(prompts.errors, QStringList{"Error|These items could not be exported:\n\nKistana\\Box\\damaged.bin is "
                                           "damaged in the container and was not exported."});
+}
+
+// Folders whose list keys collide share one child list: each still exports just its own children, without a
+// word about damage.
+TEST_F(ExportTest, FoldersSharingOneListExportTheirOwnChildren) {
+    const QStringList folders = {"Kistana\\a(", "Kistana\\aüü", "Kistana\\x.y", "Kistana\\xëëy"};
+    for (const QString& folder : folders) {
+        MakeFolder(folder, container);
+        const QString file = folder + "\\in " + NameOf(folder) + ".txt";
+        StoreFile(writeFile("in", NameOf(folder).toUtf8()), file, container);
+        AddChild(folder, file, kFileType, container);
+    }
+    prompts.folders = {path("out")};
+    QDir().mkpath(path("out"));
+
+    Export(ctx(), {"a(", "aüü", "x.y", "xëëy"});
+
+    EXPECT_EQ(Tree(path("out")), (QStringList{"a(/", "a(/in a(.txt", "aüü/", "aüü/in aüü.txt", "x.y/", "x.y/in x.y.txt",
+                                              "xëëy/", "xëëy/in xëëy.txt"}));
+    EXPECT_EQ(ReadAll(path("out/aüü/in aüü.txt")), "aüü");
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+// A path box typed in another letter case finds every item: files come out as files.
+TEST_F(ExportTest, TypedPathInAnotherCaseExportsFilesAsFiles) {
+    MakeFolder("Kistana\\Docs", container);
+    MakeFolder("Kistana\\Docs\\Sub", container);
+    for (const QString file : {"Kistana\\Docs\\a.txt", "Kistana\\Docs\\Sub\\b.txt"}) {
+        StoreFile(writeFile("in", NameOf(file).toUtf8()), file, container);
+        AddChild(ParentOf(file).value(), file, kFileType, container);
+    }
+    prompts.folders = {path("out")};
+    QDir().mkpath(path("out"));
+
+    Export(ctx("kistana\\DOCS"), {"a.txt", "Sub"});
+
+    EXPECT_EQ(Tree(path("out")), (QStringList{"Sub/", "Sub/b.txt", "a.txt"}));
+    EXPECT_EQ(ReadAll(path("out/a.txt")), "a.txt");
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+// Links already inside the chosen folder are replaced by what is exported; what they lead to stays untouched.
+TEST_F(ExportTest, LinksInTheWayAreReplacedNeverFollowed) {
+    MakeFolder("Kistana\\Docs", container);
+    for (const QString file : {"Kistana\\bash", "Kistana\\Docs\\a.txt"}) {
+        StoreFile(writeFile("in", "exported"), file, container);
+        AddChild(ParentOf(file).value(), file, kFileType, container);
+    }
+    const QString elsewhere = writeFile("elsewhere/bash", "not to be touched");
+    QDir().mkpath(path("out"));
+    QFile::link(elsewhere, path("out/bash"));
+    QFile::link(path("elsewhere"), path("out/Docs"));
+    prompts.folders = {path("out")};
+
+    Export(ctx(), {"bash", "Docs"});
+
+    EXPECT_EQ(Tree(path("elsewhere")), QStringList{"bash"});
+    EXPECT_EQ(ReadAll(elsewhere), "not to be touched");
+    EXPECT_FALSE(QFileInfo(path("out/bash")).isSymLink());
+    EXPECT_FALSE(QFileInfo(path("out/Docs")).isSymLink());
+    EXPECT_EQ(Tree(path("out")), (QStringList{"Docs/", "Docs/a.txt", "bash"}));
+    EXPECT_EQ(ReadAll(path("out/bash")), "exported");
+    EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
 TEST_F(ExportTest, NothingSelectedOrPickerCancelledWritesNothing) {

@@ -116,6 +116,21 @@ TEST_F(OpenTest, FoldersAreEnteredAndNothingHappensWithoutContainer) {
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
+// A path box typed in another letter case: a file still opens as a file, a folder is entered in its stored spelling.
+TEST_F(OpenTest, TypedPathInAnotherCaseFindsTheItem) {
+    MakeFolder("Kistana\\Docs", container);
+    MakeFolder("Kistana\\Docs\\Sub", container);
+    store("Kistana\\Docs", "a.txt", "stored");
+
+    const OpenedItem file = open("A.TXT", "kistana\\docs");
+    const OpenedItem folder = open("sub", "kistana\\docs");
+
+    EXPECT_EQ(file.kind, OpenedItem::Kind::File);
+    EXPECT_EQ(ReadAll(temp + "a.txt"), "stored");
+    EXPECT_EQ(folder.kind, OpenedItem::Kind::Folder);
+    EXPECT_EQ(folder.path, "Kistana\\Docs\\Sub");
+}
+
 TEST_F(OpenTest, EntryWithoutContentLeavesNoCopy) {
     AddChild("Kistana", "Kistana\\new.txt", kFileType, container);
     writeFile("temp/new.txt", "an earlier copy");

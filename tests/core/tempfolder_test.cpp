@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -11,6 +12,7 @@ using TempFolderTest = TempDirTest;
 
 TEST_F(TempFolderTest, ClearTempEmptiesAndMakesItPrivate) {
     const QString temp = path("KSTA") + "/";
+    ASSERT_TRUE(ClearTemp(temp));
     writeFile("KSTA/sub/a.txt", "a");
     writeFile("KSTA/b.txt", "b");
     ASSERT_TRUE(ClearTemp(temp));
@@ -18,6 +20,32 @@ TEST_F(TempFolderTest, ClearTempEmptiesAndMakesItPrivate) {
     EXPECT_EQ(QFileInfo(path("KSTA")).permissions() & 0x0077, 0);
     ASSERT_TRUE(ClearTemp(path("missing") + "/"));
     EXPECT_TRUE(QDir(path("missing")).exists());
+}
+
+// A link named like the folder is left as it is, and so is what it leads to; so is a folder another user made.
+TEST_F(TempFolderTest, ClearTempNeverFollowsALinkNorEmptiesAnotherUsersFolder) {
+    writeFile("victim/keep.txt", "keep");
+    QFile::link(path("victim"), path("KSTA"));
+    EXPECT_FALSE(ClearTemp(path("KSTA") + "/"));
+    EXPECT_TRUE(QFileInfo(path("KSTA")).isSymLink());
+    EXPECT_EQ(ReadAll(path("victim/keep.txt")), "keep");
+
+    if (::getuid() != 0)
+        GTEST_SKIP() << "a folder of another user can only be made as root";
+    writeFile("theirs/keep.txt", "keep");
+    ASSERT_EQ(::chown(QFile::encodeName(path("theirs")).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(ClearTemp(path("theirs") + "/"));
+    EXPECT_EQ(ReadAll(path("theirs/keep.txt")), "keep");
+}
+
+// A folder of the user's that was opened to others is closed before it is emptied.
+TEST_F(TempFolderTest, ClearTempClosesAnOpenedFolderOfTheUsers) {
+    writeFile("KSTA/old.txt", "old");
+    QFile::setPermissions(path("KSTA"), QFile::permissions(path("KSTA")) | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
+    ASSERT_TRUE(ClearTemp(path("KSTA") + "/"));
+    EXPECT_TRUE(QDir(path("KSTA")).isEmpty());
+    EXPECT_EQ(QFileInfo(path("KSTA")).permissions() & 0x0077, 0);
 }
 
 TEST_F(TempFolderTest, EmptyOrRelativePathIsRefused) {

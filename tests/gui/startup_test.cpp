@@ -31,6 +31,7 @@ TEST_F(StartupTest, OneInstanceAtATime) {
 TEST_F(StartupTest, LoadPreparesSettingsAndAPrivateEmptyTempFolder) {
     QFile::remove(SettingsFilePath());
     QDir().mkpath(TempFolderPath());
+    QFile::setPermissions(TempFolderPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile leftover(TempFolderPath() + "left-over.txt");
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();

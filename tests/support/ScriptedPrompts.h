@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/Processes.h"
 #include "platform/ProgressView.h"
 #include "platform/Prompts.h"
 
@@ -16,9 +17,11 @@ public:
     std::deque<QString> files;   // openFileName and saveFileName answers
     std::deque<QString> folders; // browseForFolder answers
     QStringList errors;          // "title|text" of every error shown
+    QStringList infos;           // "title|text" of every information shown
     QStringList questions;       // "title|text" of every yes/no question
 
     void showError(const QString& text, const QString& title) override { errors << title + '|' + text; }
+    void showInfo(const QString& text, const QString& title) override { infos << title + '|' + text; }
     bool askYesNo(const QString& text, const QString& title) override {
         questions << title + '|' + text;
         return take(yesNo, false);
@@ -55,4 +58,15 @@ public:
     void open(const QString& title) override { events << "open:" + title; }
     void setItem(const QString& item) override { events << "item:" + item; }
     void close() override { events << "close"; }
+};
+
+// Records the programs that would have been started; `starts` says whether they do.
+class RecordingProcesses : public Processes {
+public:
+    QList<QStringList> started; // each start: the program, then its arguments
+    bool starts = true;
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        started << (QStringList{program} + arguments);
+        return starts;
+    }
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+
+// Defragment and Format build a new container beside the open one, in the working copy, and put it in the
+// container's place with one rename. Until that rename the container is only read; a failure at any point, or a
+// killed process, leaves it whole and openable, and this program's hold on it goes over to the new file.
+
+// The working copy of the container at `path`: the same path followed by "~t".
+QString WorkingCopyPath(const QString& path);
+
+// Copies every record of the container at `path` (MainKeys, Sets, Files and the pieces of large contents in
+// FileSegments), in the order stored and each under its own row number, into a new container in the working copy,
+// one record at a time, so at most one piece of a content is in memory. Then reads the copy back and compares it
+// with the container, record by record and byte by byte, and only when they agree puts it in the container's place.
+// Reports progress through ShowProgress and lets events run between records. On failure (a full disk, a record
+// that cannot be read, a copy that does not match) the working copy is removed and the result says why.
+StoreResult DefragmentContainer(const QString& path);
+
+// Makes the container at `path` anew, empty, with the stored password verifier of the old one, so the same user
+// password opens it. On failure the container stays as it was.
+StoreResult FormatContainer(const QString& path);
