@@ -55,8 +55,8 @@ void Form1::Form_Load(const QString& commandLineContainer) {
     updateCaption();
     if (!commandLineContainer.isEmpty())
         OpenComputer(commandLineContainer);
-    // Once the window has shown the container: nothing on screen needs the settings, and opening their file takes
-    // as long as listing a large folder.
+    // Once the window has shown the container: nothing on screen needs the settings, and opening their file derives
+    // its key, which would hold back the first look at the list by tens of milliseconds.
     QTimer::singleShot(0, this, [this] { m_settings = ReadSettings(m_settingsFile); });
 }
 
