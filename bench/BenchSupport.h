@@ -8,6 +8,13 @@
 
 // Small helpers for the on-demand benchmarks: timings, peak memory, shell commands.
 
+// The median of measured values (the upper one of an even count); `values` must not be empty.
+inline double Median(std::vector<double> values) {
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // Median wall time of `runs` calls, in microseconds.
 inline double MedianMicros(int runs, const std::function<void(int)>& call) {
     std::vector<double> times;
@@ -18,8 +25,7 @@ inline double MedianMicros(int runs, const std::function<void(int)>& call) {
         call(i);
         times.push_back(t.nsecsElapsed() / 1000.0);
     }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
+    return Median(std::move(times));
 }
 
 // Wall time of one call, in seconds.

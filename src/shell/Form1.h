@@ -141,9 +141,9 @@ private:
     // Locks the open container and forgets it and its password: afterwards no container is open.
     void leaveContainer();
     void clearPreview();
-    // Whether the entered password is the open container's password; hashes at most once per password.
+    // Whether the user has proven the open container's password (or it has none).
     bool passwordAccepted();
-    // Shows the password prompt; true when the entered password is then right.
+    // Shows the password prompt; true when the password typed into it is then right.
     bool askPassword();
     // Tells the user why the chosen file did not open.
     void reportUnopenable(const QString& path, ContainerState state, const StoreResult& error);
@@ -160,9 +160,8 @@ private:
     std::unique_ptr<MenuImages> m_Menus;
     std::unique_ptr<ProgressWindow> m_progress;
 
-    QString m_container;       // current container path; empty while none is open
-    QString m_enteredPassword; // what the user last entered for, or set on, the open container
-    PasswordCheck m_passwordCheck;
+    QString m_container;           // current container path; empty while none is open
+    PasswordCheck m_passwordCheck; // whether the user entered, or set, the open container's password
     QString m_settingsFile;
     QString m_tempFolder;
     Settings m_settings;

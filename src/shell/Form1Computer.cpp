@@ -8,6 +8,7 @@
 #include "store/Form3.h"
 #include "store/Form4.h"
 #include "store/ModDataBase.h"
+#include "store/Secret.h"
 #include "store/TreeKeys.h"
 
 #include <QCloseEvent>
@@ -15,9 +16,19 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 const QString kFilter = QStringLiteral("Kistana Files (*.kst)");
+
+// Empties password boxes and wipes what they held.
+void WipeBoxes(std::initializer_list<QLineEdit*> boxes) {
+    for (QLineEdit* box : boxes) {
+        QString text = box->text();
+        box->setText(QString()); // so `text` is the last holder of the typed characters
+        Wipe(text);
+    }
+}
 
 // Why the file `name` did not open as a container.
 QString UnopenableText(const QString& name, ContainerState state, const StoreResult& error) {
@@ -41,10 +52,12 @@ void Form1::Form_Load(const QString& commandLineContainer) {
     PrepareSettingsFile(m_settingsFile);
     m_tempFolder = TempFolderPath();
     ClearTemp(m_tempFolder);
-    m_settings = ReadSettings(m_settingsFile);
     updateCaption();
     if (!commandLineContainer.isEmpty())
         OpenComputer(commandLineContainer);
+    // Once the window has shown the container: nothing on screen needs the settings, and opening their file derives
+    // its key, which would hold back the first look at the list by tens of milliseconds.
+    QTimer::singleShot(0, this, [this] { m_settings = ReadSettings(m_settingsFile); });
 }
 
 void Form1::updateCaption() {
@@ -53,17 +66,16 @@ void Form1::updateCaption() {
                                                QLatin1Char('}'));
 }
 
-bool Form1::passwordAccepted() {
-    return m_passwordCheck.matches(ReadUserPassword(m_container), m_enteredPassword);
-}
+bool Form1::passwordAccepted() { return m_passwordCheck.proven(ReadUserPassword(m_container)); }
 
 bool Form1::askPassword() {
     const QString verifier = ReadUserPassword(m_container);
-    Form4 prompt(m_prompts, [&](const QString& typed) { return m_passwordCheck.matches(verifier, typed); }, this);
+    Form4 prompt(m_prompts, [&](const QString& typed) { return m_passwordCheck.prove(verifier, typed); }, this);
     prompt.exec();
     // Cancel and Esc only skip the message: a right password typed before them still opens the container.
-    m_enteredPassword = prompt.typed();
-    return passwordAccepted();
+    const bool proven = m_passwordCheck.proven(verifier) || m_passwordCheck.prove(verifier, prompt.typed());
+    WipeBoxes({prompt.Text1});
+    return proven;
 }
 
 void Form1::reportUnopenable(const QString& path, ContainerState state, const StoreResult& error) {
@@ -75,8 +87,8 @@ void Form1::leaveContainer() {
         m_prompts.showError(
             QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(m_container), r.message),
             QStringLiteral("Error"));
+    Databases::ForgetKeys();
     m_container.clear();
-    m_enteredPassword.clear();
     m_passwordCheck.forget();
     LV1->clear();
     updateCaption();
@@ -143,18 +155,19 @@ void Form1::mnuSetPass() {
     if (m_container.isEmpty())
         return;
     const QString verifier = ReadUserPassword(m_container);
-    auto isOld = [&](const QString& typed) { return m_passwordCheck.matches(verifier, typed); };
+    auto isOld = [&](const QString& typed) { return m_passwordCheck.prove(verifier, typed); };
     auto save = [&](const QString& password) {
         if (StoreResult r = WriteUserPassword(password, m_container); !r.ok()) {
             m_prompts.showError(QStringLiteral("The password could not be set: %1").arg(r.message),
                                 QStringLiteral("Error"));
             return false;
         }
-        m_enteredPassword = password;
+        m_passwordCheck.trust(ReadUserPassword(m_container));
         return true;
     };
     Form3 dialog(m_prompts, isOld, save, this);
     dialog.exec();
+    WipeBoxes({dialog.Text1, dialog.Text2, dialog.Text3});
 }
 
 void Form1::mnuExit() { close(); }

@@ -12,8 +12,10 @@ std::unique_ptr<QLockFile> TakeSingleInstanceLock();
 // Makes the desktop's icon theme reachable, with Adwaita where no desktop session names one.
 void PrepareIconTheme();
 
-class QWidget;
+class Form1;
 
-// Closes `window` (so its shutdown runs: the container is locked, the temporary folder emptied) when the
-// program is asked to end by SIGTERM, SIGINT or SIGHUP, as at logout.
-void CloseOnTermination(QWidget* window);
+// Runs the program in `window`: shows it maximized, starts it up with the command-line container once the event
+// loop runs, and closes it when the loop ends, which locks the open container and empties the temporary folder.
+// SIGTERM, SIGINT and SIGHUP (as at logout) end the loop whatever dialog is open: the dialogs and the commands
+// waiting on them end as if cancelled, and a dialog asked for afterwards returns at once. Returns the exit code.
+int RunWindow(Form1& window, const QString& commandLineContainer);

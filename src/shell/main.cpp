@@ -17,10 +17,6 @@ int main(int argc, char** argv) {
     DesktopServices desktop;
     Form1 window(prompts, desktop);
     prompts.setOwner(&window);
-    CloseOnTermination(&window);
-    window.showMaximized();
     const QStringList args = QApplication::arguments();
-    window.Form_Load(args.size() > 1 ? args.at(1) : QString());
-    const int code = QApplication::exec();
-    return code;
+    return RunWindow(window, args.size() > 1 ? args.at(1) : QString());
 }

@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "Secret.h"
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -7,10 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRandomGenerator>
 #include <QtGlobal>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -24,18 +26,30 @@ constexpr int kKdfIterations = 64000;
 
 int g_keyDerivations = 0;
 
+// A key derived for a salt with the database password, kept for reopening the file until ForgetKeys().
+struct CachedKey {
+    QByteArray salt;
+    QByteArray password; // UTF-8
+    QByteArray key;
+};
+
+std::vector<CachedKey>& KeyCache() {
+    static std::vector<CachedKey> cache;
+    return cache;
+}
+
 QByteArray DeriveKey(const QByteArray& salt) {
-    static QHash<QByteArray, QByteArray> cache;
-    const QByteArray password = DatabasePassword().toUtf8();
-    const QByteArray cacheKey = salt + password;
-    if (auto it = cache.constFind(cacheKey); it != cache.constEnd())
-        return *it;
+    const SecretUtf8 password(DatabasePassword());
+    for (const CachedKey& cached : KeyCache())
+        if (cached.salt == salt && cached.password == password.bytes())
+            return cached.key;
     QByteArray key(kKeyLength, Qt::Uninitialized);
-    PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+    PKCS5_PBKDF2_HMAC_SHA1(password.bytes().constData(), int(password.bytes().size()),
                            reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), kKdfIterations,
                            kKeyLength, reinterpret_cast<unsigned char*>(key.data()));
     ++g_keyDerivations;
-    cache.insert(cacheKey, key);
+    // Deep copies, so that wiping the cache reaches every byte of them.
+    KeyCache().push_back({salt, QByteArray(password.bytes().constData(), password.bytes().size()), key});
     return key;
 }
 
@@ -108,6 +122,7 @@ int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFi
         keySpec += salt.toHex();
     keySpec += "'";
     rc = sqlite3_key(raw, keySpec.constData(), int(keySpec.size()));
+    Wipe(keySpec);
     if (rc != SQLITE_OK)
         return rc;
     // A cache of a few MB keeps a folder's pages decrypted between operations.
@@ -385,6 +400,15 @@ void Databases::Close(const QString& path) {
 void Databases::CloseAll() {
     while (!Open().empty())
         Close(Open().begin()->first);
+    ForgetKeys();
+}
+
+void Databases::ForgetKeys() {
+    for (CachedKey& cached : KeyCache()) {
+        Wipe(cached.password);
+        Wipe(cached.key);
+    }
+    KeyCache().clear();
 }
 
 int Databases::KeyDerivations() { return g_keyDerivations; }

@@ -117,7 +117,11 @@ public:
     // Closes the cached connection to `path` (committing an open batch first). Anything that touches a file
     // as raw bytes calls this first.
     static void Close(const QString& path);
+    // Closes every connection and forgets every key (ForgetKeys).
     static void CloseAll();
+    // Wipes the keys kept for reopening files, as when the open container closes; connections that are open keep
+    // working, and the next open of a file derives its key again.
+    static void ForgetKeys();
     // Test hook: how many times a key was derived from the password in this run.
     static int KeyDerivations();
 };

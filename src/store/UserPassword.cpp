@@ -1,6 +1,7 @@
 #include "UserPassword.h"
 
 #include "ModDataBase.h"
+#include "Secret.h"
 
 #include <sodium.h>
 
@@ -9,9 +10,9 @@ namespace {
 QString MakeVerifier(const QString& password) {
     if (password.isEmpty() || sodium_init() < 0)
         return {};
-    const QByteArray utf8 = password.toUtf8();
+    const SecretUtf8 utf8(password);
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+    if (crypto_pwhash_str(out, utf8.bytes().constData(), utf8.bytes().size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(out);
@@ -59,23 +60,25 @@ bool PasswordMatches(const QString& verifier, const QString& entered) {
     if (!IsOwnVerifier(verifier))
         return false;
     const QByteArray stored = verifier.toLatin1();
-    const QByteArray utf8 = entered.toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), utf8.size()) == 0;
+    const SecretUtf8 utf8(entered);
+    return crypto_pwhash_str_verify(stored.constData(), utf8.bytes().constData(), utf8.bytes().size()) == 0;
 }
 
-bool PasswordCheck::matches(const QString& verifier, const QString& entered) {
-    if (verifier.isEmpty())
-        return entered.isEmpty();
-    if (verifier == m_verifier && entered == m_password)
-        return true;
+bool PasswordCheck::proven(const QString& verifier) const {
+    return verifier.isEmpty() || verifier == m_provenVerifier;
+}
+
+bool PasswordCheck::prove(const QString& verifier, const QString& entered) {
     if (!PasswordMatches(verifier, entered))
         return false;
-    m_verifier = verifier;
-    m_password = entered;
+    trust(verifier);
     return true;
 }
 
+void PasswordCheck::trust(const QString& verifier) {
+    m_provenVerifier = verifier;
+}
+
 void PasswordCheck::forget() {
-    m_verifier.clear();
-    m_password.clear();
+    m_provenVerifier.clear();
 }

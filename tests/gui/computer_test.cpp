@@ -10,12 +10,71 @@
 #include "store/Form3.h"
 #include "store/Form4.h"
 #include "store/ModDataBase.h"
+#include "store/Secret.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+// A password that the test itself never holds in the clear for longer than it must: it is kept XOR-masked, and
+// every copy the test makes is wiped, so what a memory scan finds was left by the program.
+constexpr char kMask = 0x5A;
+const QByteArray kMaskedPassword = [] {
+    QByteArray masked("Kv7#quartz-Lumen%93");
+    for (char& c : masked)
+        c ^= kMask;
+    return masked;
+}();
+
+QString Unmasked() {
+    QString text(kMaskedPassword.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QLatin1Char(kMaskedPassword[i] ^ kMask);
+    return text;
+}
+
+constexpr quint64 kLargestScanned = quint64(1) << 32;
+
+// Whether the password lies anywhere in this process's writable memory (heap, stacks, freed blocks), as UTF-16
+// or as UTF-8.
+bool PasswordInMemory() {
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return true;
+    const int mem = ::open("/proc/self/mem", O_RDONLY);
+    std::vector<unsigned char> chunk(1 << 20);
+    auto matchesAt = [](const unsigned char* p, int stride) {
+        for (qsizetype i = 0; i < kMaskedPassword.size(); ++i)
+            if (p[i * stride] != static_cast<unsigned char>(kMaskedPassword[i] ^ kMask) ||
+                (stride == 2 && p[i * 2 + 1] != 0))
+                return false;
+        return true;
+    };
+    bool found = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (found || fields.size() < 2 || !fields[1].startsWith("rw"))
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        const quint64 begin = range[0].toULongLong(nullptr, 16), end = range[1].toULongLong(nullptr, 16);
+        // Heaps and stacks are far smaller; a mapping of terabytes is AddressSanitizer's shadow memory.
+        if (end - begin > kLargestScanned)
+            continue;
+        const size_t overlap = kMaskedPassword.size() * 2;
+        for (quint64 at = begin; at < end && !found; at += chunk.size() - overlap) {
+            const ssize_t got = ::pread(mem, chunk.data(), qMin<quint64>(chunk.size(), end - at), off_t(at));
+            for (ssize_t i = 0; got > 0 && i + ssize_t(overlap) <= got && !found; ++i)
+                found = matchesAt(&chunk[i], 1) || matchesAt(&chunk[i], 2);
+        }
+    }
+    ::close(mem);
+    return found;
+}
 
 class ComputerTest : public TempDirTest {
 protected:
@@ -163,6 +222,29 @@ TEST_F(ComputerTest, RefusedPasswordLeavesNoContainerOpen) {
     EXPECT_TRUE(window.currentContainer().isEmpty());
     EXPECT_FALSE(OpensAsContainer(locked));
     EXPECT_FALSE(OpensAsContainer(other));
+}
+
+TEST_F(ComputerTest, PasswordsDoNotStayInMemory) {
+    const QString file = newComputer("c.kst");
+    WhenModal<Form3>([](Form3* d) {
+        QString typed = Unmasked();
+        d->Text2->setText(typed);
+        d->Text3->setText(typed);
+        Wipe(typed);
+        d->Command1_Click();
+    });
+    window.mnuSetPass();
+    window.mnuClose();
+    WhenModal<Form4>([](Form4* d) {
+        QString typed = Unmasked();
+        d->Text1->setText(typed);
+        Wipe(typed);
+        d->Command1_Click();
+    });
+    window.OpenComputer(file);
+    ASSERT_EQ(window.currentContainer(), file);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_FALSE(PasswordInMemory());
 }
 
 TEST_F(ComputerTest, SetPasswordRefusals) {

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QSettings>
+#include <QTest>
 
 namespace {
 
@@ -44,6 +45,18 @@ TEST_F(StartupTest, LoadPreparesSettingsAndAPrivateEmptyTempFolder) {
     EXPECT_TRUE(window.tempFolder().endsWith('/'));
     EXPECT_TRUE(QDir(window.tempFolder()).isEmpty());
     EXPECT_EQ(QFileInfo(window.tempFolder()).permissions() & 0x0077, 0); // nobody but the user
+    window.close();
+}
+
+TEST_F(StartupTest, StoredSettingsAreReadAtStartUp) {
+    PrepareSettingsFile(SettingsFilePath());
+    ASSERT_TRUE(CreateTable("Sets", "TreeKey Text,ValueKey Text", SettingsFilePath()).ok());
+    ASSERT_TRUE(WriteValue("Sets", "PlayInterval", "2500ms", SettingsFilePath()).ok());
+    ScriptedPrompts prompts;
+    RecordingDesktop desktop;
+    Form1 window(prompts, desktop);
+    window.Form_Load(QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.settings().PlayInterval == 2500; }));
     window.close();
 }
 
