@@ -26,9 +26,9 @@ enum class Filing {
 };
 
 Filing FilingOf(const QString& child, const QString& folder) {
-    const QString parent = ParentOf(child).value_or(QString());
-    if (FoldCase(parent) == FoldCase(folder))
+    if (IsChildOf(child, folder))
         return Filing::Here;
+    const QString parent = ParentOf(child).value_or(QString());
     return FoldCase(ListKeyOf(parent)) == FoldCase(ListKeyOf(folder)) ? Filing::Beside : Filing::Elsewhere;
 }
 

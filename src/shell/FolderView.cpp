@@ -62,6 +62,8 @@ std::vector<FolderItem> ReadFolder(const QString& iFolder, bool atRoot, const QS
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (paths[i].isEmpty())
             break;
+        if (!IsChildOf(paths[i], iFolder)) // a child of the folder that shares this one's list
+            continue;
         // The path becomes the name in place (NameOf without a copy).
         QString name = std::move(paths[i]);
         name.remove(0, name.lastIndexOf(QLatin1Char('\\')) + 1);

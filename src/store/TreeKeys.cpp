@@ -52,6 +52,11 @@ QString NameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Ch
 
 QString ExtensionOf(const QString& name) { return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1); }
 
+bool IsChildOf(QStringView path, QStringView folder) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('\\'));
+    return slash >= 0 && path.left(slash).compare(folder, Qt::CaseInsensitive) == 0;
+}
+
 std::optional<QString> ParentOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('\\'));
     if (slash < 0)

@@ -23,5 +23,9 @@ QString NameOf(const QString& path);
 // Text after the last dot; the whole text when it has none.
 QString ExtensionOf(const QString& name);
 
+// Whether `path` is filed directly under `folder`: the text before its last backslash is `folder`, letter case
+// ignored as the keys ignore it. Folders whose list keys collide share one list; this tells their children apart.
+bool IsChildOf(QStringView path, QStringView folder);
+
 // Text before the last backslash; nothing when the path holds no backslash.
 std::optional<QString> ParentOf(const QString& path);

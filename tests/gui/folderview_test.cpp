@@ -52,6 +52,15 @@ TEST_F(FolderViewTest, StopsAtTheFirstEmptyPath) {
     EXPECT_EQ(listed(), QStringList{"a.txt"});
 }
 
+// a( and aüü share one child list: each folder shows its own children only.
+TEST_F(FolderViewTest, FoldersSharingOneListShowTheirOwnChildren) {
+    openContainer({"Kistana\\a(", "Kistana\\aüü", "Kistana\\a(\\one.txt", "Kistana\\aüü\\two.txt"});
+    go("Kistana\\a(");
+    EXPECT_EQ(listed(), QStringList{"one.txt"});
+    go("Kistana\\aüü");
+    EXPECT_EQ(listed(), QStringList{"two.txt"});
+}
+
 TEST_F(FolderViewTest, GoAndUp) {
     struct Row {
         const char* name;
