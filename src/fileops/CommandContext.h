@@ -2,7 +2,7 @@
 
 #include "platform/ProgressView.h"
 #include "platform/Prompts.h"
-#include "shell/Settings.h"
+#include "store/Settings.h"
 
 #include <QString>
 

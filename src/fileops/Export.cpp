@@ -1,9 +1,9 @@
 #include "Export.h"
 
 #include "CommandContext.h"
-#include "DiskName.h"
 #include "ItemFailures.h"
 #include "store/ChildEntry.h"
+#include "store/DiskName.h"
 #include "store/ModDataBase.h"
 #include "store/Progress.h"
 #include "store/TreeKeys.h"

@@ -1,10 +1,10 @@
 #include "OpenItem.h"
 
 #include "fileops/CommandContext.h"
-#include "fileops/DiskName.h"
 #include "open/ShellOpen.h"
 #include "open/TempFolder.h"
 #include "store/ChildEntry.h"
+#include "store/DiskName.h"
 #include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 

@@ -2,9 +2,9 @@
 
 #include "fileops/AddFiles.h"
 #include "fileops/CommandContext.h"
-#include "fileops/DiskName.h"
 #include "open/ScratchCopy.h"
 #include "store/ChildEntry.h"
+#include "store/DiskName.h"
 #include "store/ModDataBase.h"
 
 namespace {

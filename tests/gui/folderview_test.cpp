@@ -2,8 +2,8 @@
 #include "GuiSupport.h"
 #include "WindowFixture.h"
 
-#include "store/Form4.h"
 #include "store/UserPassword.h"
+#include "store/ui/Form4.h"
 
 #include <QLabel>
 #include <QSignalSpy>

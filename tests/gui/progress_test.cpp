@@ -1,6 +1,6 @@
 // The progress window: percentages, elapsed seconds on a clock the test sets, one window for nested users.
-#include "fileops/ProgressWindow.h"
-#include "platform/Forms.h"
+#include "fileops/ui/ProgressWindow.h"
+#include "platform/ui/Forms.h"
 #include "store/Progress.h"
 
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include "platform/Prompts.h"
 #include "store/Container.h"
 #include "store/Database.h"
-#include "store/Form3.h"
-#include "store/Form4.h"
 #include "store/ModDataBase.h"
 #include "store/Secret.h"
 #include "store/TreeKeys.h"
+#include "store/ui/Form3.h"
+#include "store/ui/Form4.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileops/Form5.h"
+#include "fileops/ui/Form5.h"
 #include "platform/ProgressView.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 #include "shell/CommandGuard.h"
-#include "shell/FileList.h"
-#include "shell/Settings.h"
+#include "shell/ui/FileList.h"
+#include "store/Settings.h"
 #include "store/UserPassword.h"
 
 #include <QHash>
