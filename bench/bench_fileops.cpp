@@ -77,6 +77,8 @@ class QuietProgress : public ProgressView {
 public:
     void open(const QString&) override {}
     void setItem(const QString&) override {}
+    void ShowProgress(qint64, qint64) override {}
+    void betweenSteps() override {}
     void close() override {}
 };
 

@@ -9,8 +9,8 @@
 #include "ScriptedPrompts.h"
 
 #include "shell/FolderView.h"
-#include "shell/Form1.h"
-#include "shell/Module1.h"
+#include "shell/ui/Form1.h"
+#include "shell/ui/Module1.h"
 #include "store/Container.h"
 #include "store/Database.h"
 #include "store/ModDataBase.h"

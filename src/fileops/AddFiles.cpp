@@ -7,7 +7,6 @@
 #include "TreeAdder.h"
 #include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
-#include "store/Progress.h"
 #include "store/TreeKeys.h"
 
 #include <QFileInfo>
@@ -24,18 +23,24 @@ bool MayAdd(const CommandContext& ctx) {
     return !ctx.container.isEmpty() && CheckStorageLimit(ctx);
 }
 
-// Progress of a silent command: none at all.
-class NoProgress : public ProgressView {
+// Progress of a silent command: no window, though the window's events still run between steps.
+class SilentProgress : public ProgressView {
 public:
+    explicit SilentProgress(ProgressView& window) : m_window(window) {}
     void open(const QString&) override {}
     void setItem(const QString&) override {}
+    void ShowProgress(qint64, qint64) override {}
+    void betweenSteps() override { m_window.betweenSteps(); }
     void close() override {}
+
+private:
+    ProgressView& m_window;
 };
 
-// The frame of every adding command: the progress window (none at all for an empty title), one batch for all the
-// store changes, and one message at the end.
+// The frame of every adding command: the progress window (none for an empty title), one batch for all the store
+// changes, and one message at the end.
 void RunAdding(const CommandContext& ctx, const QString& title, const AddingWork& work) {
-    NoProgress silent;
+    SilentProgress silent(ctx.progress);
     const CommandContext used{ctx.container, ctx.folder, ctx.prompts, title.isEmpty() ? silent : ctx.progress,
                               ctx.settings};
     used.progress.open(title);
@@ -64,15 +69,15 @@ StoreResult MakeFolders(const QString& parent, const QString& folders, const QSt
 
 } // namespace
 
-StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString& container) {
+StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString& container, ProgressView* progress) {
     const QString name = NameOf(iPath);
     const QString parent = iPath.left(iPath.size() - name.size() - 1);
     // Stored under a folder's path, the content would be out of reach and the entry stay a folder.
     const auto held = FindChild(parent, iPath, container);
     if (held && held->type != kFileType)
         return StoreResult::Failure(QStringLiteral("A folder named %1 is there already.").arg(NameOf(held->path)));
-    LetEventsRun();
-    if (StoreResult r = StoreFile(iSource, iPath, container); !r.ok() || held)
+    BetweenSteps(progress);
+    if (StoreResult r = StoreFile(iSource, iPath, container, progress); !r.ok() || held)
         return r;
     StoreResult listed = AddChild(parent, iPath, kFileType, container);
     // Content without an entry would lie out of reach.
@@ -123,7 +128,7 @@ void DropFiles(const CommandContext& ctx, const QStringList& paths) {
     RunAdding(ctx, kAddingTitle, [&](TreeAdder& adder) {
         for (const QString& path : paths) {
             adder.add(path);
-            LetEventsRun();
+            ctx.progress.betweenSteps();
         }
     });
 }

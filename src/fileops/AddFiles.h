@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProgressView.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -12,8 +13,10 @@ struct CommandContext;
 // Stores the disk file `iSource` as the container file `iPath` (a full item path) and lists it in its folder.
 // A file the folder already lists (ignoring letter case) gets the new content and keeps its entry and spelling.
 // Refused when the folder holds that name as a folder. A file that fails keeps its earlier content; a new one is left
-// with neither entry nor content. No storage check, progress window or message.
-StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString& container);
+// with neither entry nor content. No storage check or message; `progress` (none when null) hears how far the content
+// is stored, and its betweenSteps() runs before the file and between its pieces.
+StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString& container,
+                     ProgressView* progress = nullptr);
 
 // Stores the disk file `FullPath` at the relative path `ExtentionPath` (folder names, then the file's name, joined by
 // backslashes) below the container folder `ParentPath`, making each folder on the way that is missing. Refused when

@@ -2,7 +2,7 @@
 
 #include "platform/ProgressView.h"
 #include "platform/Prompts.h"
-#include "shell/Settings.h"
+#include "store/Settings.h"
 
 #include <QString>
 
@@ -11,6 +11,6 @@ struct CommandContext {
     QString container;      // the open container file; empty while none is open, and then commands do nothing
     QString folder;         // the current folder's item path, as the path box shows it
     Prompts& prompts;       // questions, pickers and the message at the end of a command
-    ProgressView& progress; // the progress window; percentages reach it through ShowProgress
+    ProgressView& progress; // the progress window; long work also lets the window's events run through it
     const Settings& settings;
 };

@@ -1,11 +1,10 @@
 #include "Export.h"
 
 #include "CommandContext.h"
-#include "DiskName.h"
 #include "ItemFailures.h"
 #include "store/ChildEntry.h"
+#include "store/DiskName.h"
 #include "store/ModDataBase.h"
-#include "store/Progress.h"
 #include "store/TreeKeys.h"
 
 #include <QFile>
@@ -70,7 +69,7 @@ void ExportChildren(const QString& iPath, const QString& iDest, const QString& D
 void ExportItem(const QString& iPath, const QString& type, const QString& iDest, const QString& DBaseAddress,
                 ProgressView& progress, ItemFailures& failures) {
     if (type == kFileType) {
-        if (const StoreResult r = ExtractFile(iPath, iDest, DBaseAddress, Flush::Later); r.damaged())
+        if (const StoreResult r = ExtractFile(iPath, iDest, DBaseAddress, Flush::Later, &progress); r.damaged())
             failures.add(iPath, QStringLiteral("%1 is damaged in the container and was not exported.").arg(iPath));
         else if (!r.ok())
             failures.add(iPath, r.message);
@@ -80,7 +79,7 @@ void ExportItem(const QString& iPath, const QString& type, const QString& iDest,
         failures.add(iPath, QStringLiteral("The folder %1 could not be made.").arg(iDest));
     }
     progress.setItem(NameOf(iPath));
-    LetEventsRun();
+    progress.betweenSteps();
 }
 
 } // namespace

@@ -16,7 +16,7 @@ void Defragment(const CommandContext& ctx) {
     if (ctx.container.isEmpty())
         return;
     ctx.progress.open(QStringLiteral("Defragmenting Files..."));
-    const StoreResult result = DefragmentContainer(ctx.container);
+    const StoreResult result = DefragmentContainer(ctx.container, &ctx.progress);
     ctx.progress.close();
     if (!result.ok())
         ReportUnchanged(ctx, result, QStringLiteral("Defragment"));

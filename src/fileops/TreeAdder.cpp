@@ -109,7 +109,7 @@ void TreeAdder::storeFile(const QString& source, const QString& name, const QStr
     const auto item = itemPath(source, name, true, parent, claims);
     if (!item)
         return;
-    if (const StoreResult r = MakeFile(*item, source, m_ctx.container); !r.ok())
+    if (const StoreResult r = MakeFile(*item, source, m_ctx.container, &m_ctx.progress); !r.ok())
         return fail(source, r.message);
     m_batch.itemDone(source);
 }

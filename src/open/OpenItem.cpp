@@ -1,10 +1,10 @@
 #include "OpenItem.h"
 
 #include "fileops/CommandContext.h"
-#include "fileops/DiskName.h"
 #include "open/ShellOpen.h"
 #include "open/TempFolder.h"
 #include "store/ChildEntry.h"
+#include "store/DiskName.h"
 #include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 
@@ -17,12 +17,12 @@ const QString kOpenTitle = QStringLiteral("Open File ...");
 
 // Writes the stored file `item` to `copy`, readable by the user alone. Nothing is written for a file without content
 // (`stored` is its stored length).
-StoreResult WriteCopy(const QString& item, qint64 stored, const QString& copy, const QString& container) {
+StoreResult WriteCopy(const QString& item, qint64 stored, const QString& copy, const CommandContext& ctx) {
     StoreResult result = MakePrivateFile(copy);
     if (!result.ok())
         return result;
     if (stored != 0)
-        result = ExtractFile(item, copy, container);
+        result = ExtractFile(item, copy, ctx.container, Flush::Now, &ctx.progress);
     if (stored == 0 || !result.ok())
         QFile::remove(copy);
     return result;
@@ -61,7 +61,7 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
     const auto copy = DiskPathFor(tempFolder, name);
     if (!copy)
         return refuse(kUnsafeDiskName);
-    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx.container); !r.ok())
+    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx); !r.ok())
         return refuse(r.message);
     if (IsPhoneBookEntry(name))
         return {OpenedItem::Kind::PhoneBookEntry, *copy};

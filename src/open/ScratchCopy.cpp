@@ -1,7 +1,7 @@
 #include "ScratchCopy.h"
 
-#include "fileops/DiskName.h"
 #include "open/TempFolder.h"
+#include "store/DiskName.h"
 
 #include <QFile>
 

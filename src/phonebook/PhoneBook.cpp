@@ -2,9 +2,9 @@
 
 #include "fileops/AddFiles.h"
 #include "fileops/CommandContext.h"
-#include "fileops/DiskName.h"
 #include "open/ScratchCopy.h"
 #include "store/ChildEntry.h"
+#include "store/DiskName.h"
 #include "store/ModDataBase.h"
 
 namespace {
@@ -46,7 +46,7 @@ std::optional<EntryFields> LoadPhoneBookEntry(const CommandContext& ctx, const Q
     ScratchCopy copy(tempFolder, entryName);
     StoreResult result = copy.status();
     if (result.ok())
-        result = ExtractFile(ItemPath(ctx, entryName), copy.path(), ctx.container);
+        result = ExtractFile(ItemPath(ctx, entryName), copy.path(), ctx.container, Flush::Now, &ctx.progress);
     if (!result.ok()) {
         ctx.prompts.showError(QStringLiteral("%1 could not be read.\n%2").arg(entryName, result.message), kTitle);
         return std::nullopt;
@@ -59,7 +59,7 @@ bool SavePhoneBookEntry(const CommandContext& ctx, const QString& entryName, con
     ScratchCopy copy(tempFolder, entryName);
     StoreResult result = copy.write(EntryText(fields));
     if (result.ok())
-        result = MakeFile(ItemPath(ctx, entryName), copy.path(), ctx.container);
+        result = MakeFile(ItemPath(ctx, entryName), copy.path(), ctx.container, &ctx.progress);
     if (!result.ok())
         ctx.prompts.showError(
             QStringLiteral("%1 could not be saved; the stored entry is as it was.\n%2").arg(entryName, result.message),

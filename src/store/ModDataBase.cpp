@@ -1,6 +1,5 @@
 #include "ModDataBase.h"
 
-#include "Progress.h"
 #include "TreeKeys.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -251,17 +250,18 @@ StoreResult ReadPiece(QFile& file, QByteArray& buffer, qint64 length) {
 }
 
 // Calls `piece(length)` for the odd-sized piece, then for each full piece, reporting progress after each.
-template <typename Piece> StoreResult ForEachPiece(qint64 length, qint64 progressTotal, Piece piece) {
+template <typename Piece>
+StoreResult ForEachPiece(qint64 length, qint64 progressTotal, ProgressView* progress, Piece piece) {
     const qint64 full = length / kPieceSize;
     const qint64 odd = length % kPieceSize;
     if (StoreResult r = piece(odd); !r.ok())
         return r;
-    ShowProgress(odd, progressTotal);
+    ShowProgress(progress, odd, progressTotal);
     for (qint64 k = 1; k <= full; ++k) {
-        LetEventsRun();
+        BetweenSteps(progress);
         if (StoreResult r = piece(kPieceSize); !r.ok())
             return r;
-        ShowProgress(odd + k * kPieceSize, progressTotal);
+        ShowProgress(progress, odd + k * kPieceSize, progressTotal);
     }
     return StoreResult::Success();
 }
@@ -505,7 +505,7 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
 // ---------------------------------------------------------------------------------------------------------------
 // File contents
 
-StoreResult StoreFile(const QString& source, const QString& key, const QString& path) {
+StoreResult StoreFile(const QString& source, const QString& key, const QString& path, ProgressView* progress) {
     if (StoreResult r = EnsureFilesTable(path); !r.ok())
         return r;
     QFile file(source);
@@ -522,14 +522,14 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
         step.emplace(db);
     if (!db || (step && !step->active()))
         return StoreResult::Failure(QStringLiteral("The container could not be changed."));
-    ShowProgress(0, 1);
+    ShowProgress(progress, 0, 1);
     const qint64 length = file.size();
     const qint64 full = length / kPieceSize;
     ValueWriter out(db, key);
     QByteArray buffer;
     buffer.reserve(kPieceSize + 1);
     qint64 pieces = 0;
-    StoreResult r = ForEachPiece(length, length, [&](qint64 n) {
+    StoreResult r = ForEachPiece(length, length, progress, [&](qint64 n) {
         StoreResult read = ReadPiece(file, buffer, n);
         if (!read.ok())
             return read;
@@ -546,7 +546,8 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     return step ? step->release() : StoreResult::Success();
 }
 
-StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush) {
+StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
+                        ProgressView* progress) {
     StoreResult error;
     Connection* db = Open(kFiles, path, &error);
     if (!db)
@@ -555,7 +556,7 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
         return r;
     const qint64 stored = TotalOf(pieces);
-    ShowProgress(0, stored);
+    ShowProgress(progress, 0, stored);
     if (stored == 0)
         return StoreResult::Success();
     DiskFile file(dest, flush);
@@ -563,7 +564,7 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
         return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
     ValueReader in(db, key, std::move(pieces));
     QByteArray buffer;
-    StoreResult r = ForEachPiece(stored - 1, stored, [&](qint64 n) {
+    StoreResult r = ForEachPiece(stored - 1, stored, progress, [&](qint64 n) {
         buffer.resize(n);
         StoreResult read = in.read(buffer.data(), n);
         if (read.ok() && !file.write(buffer.constData(), n))

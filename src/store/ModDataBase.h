@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DiskFile.h"
+#include "platform/ProgressView.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,13 +42,17 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
 // Readers of stored contents check what they read: a page that fails its check, pieces missing, misnumbered or of
 // the wrong size, or a missing filler byte give a result that is damaged() (see StoreResult), never a default.
 
+// Contents move piece by piece: `progress` (none when null) hears how many bytes are done after each piece, and its
+// betweenSteps() runs between pieces.
+
 // Streams the disk file `source` into table Files as the value of `key`, followed by the filler byte.
 // On failure (unreadable source, full disk) the content stored earlier under `key` stays as it was.
-StoreResult StoreFile(const QString& source, const QString& key, const QString& path);
+StoreResult StoreFile(const QString& source, const QString& key, const QString& path, ProgressView* progress = nullptr);
 // Writes the stored file of `key` to `dest`, all but the filler byte. Nothing stored: `dest` is not touched.
 // The disk file is replaced whole or not at all (DiskFile); `flush` says whether it reaches the disk before this
 // returns.
-StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush = Flush::Now);
+StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush = Flush::Now,
+                        ProgressView* progress = nullptr);
 // The stored length of `key` (the file's bytes plus the filler byte); 0 when nothing is stored, and 0 with `error`
 // set when it cannot be told (a damaged content, a container that cannot be opened).
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error = nullptr);

@@ -2,7 +2,6 @@
 
 #include "Container.h"
 #include "ModDataBase.h"
-#include "Progress.h"
 #include "UserPassword.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -39,15 +38,16 @@ constexpr Table kTables[] = {
 // Progress over the copy and the check, which each pass every record once.
 class RecordProgress {
 public:
-    explicit RecordProgress(qint64 records) : m_total(2 * records) {}
+    RecordProgress(qint64 records, ProgressView* view) : m_total(2 * records), m_view(view) {}
     void step() {
-        ShowProgress(++m_done, m_total);
-        LetEventsRun();
+        ShowProgress(m_view, ++m_done, m_total);
+        BetweenSteps(m_view);
     }
 
 private:
     qint64 m_done = 0;
     qint64 m_total;
+    ProgressView* m_view;
 };
 
 bool HasTable(Connection& db, const char* name) {
@@ -162,7 +162,7 @@ StoreResult CheckCopy(Connection& from, const QString& copy, const std::vector<c
 }
 
 // Copies the container at `path` into the new, empty container at `copy`, commits the copy and checks it.
-StoreResult CopyInto(const QString& path, const QString& copy) {
+StoreResult CopyInto(const QString& path, const QString& copy, ProgressView* view) {
     const std::unique_ptr<Connection> from = Databases::Inspect(path);
     if (!from)
         return StoreResult::Failure(QStringLiteral("The container could not be read."));
@@ -174,7 +174,7 @@ StoreResult CopyInto(const QString& path, const QString& copy) {
         return from->lastError(rc);
     qint64 records = 0;
     const std::vector<const Table*> tables = TablesOf(*from, records);
-    RecordProgress progress(records);
+    RecordProgress progress(records, view);
     const StoreResult copied = CopyTables(*from, copy, tables, progress);
     return copied.ok() ? CheckCopy(*from, copy, tables, progress) : copied;
 }
@@ -203,9 +203,9 @@ QString WorkingCopyPath(const QString& path) {
     return path + QStringLiteral("~t");
 }
 
-StoreResult DefragmentContainer(const QString& path) {
-    ShowProgress(0, 1);
-    return Rebuild(path, [&](const QString& copy) { return CopyInto(path, copy); });
+StoreResult DefragmentContainer(const QString& path, ProgressView* progress) {
+    ShowProgress(progress, 0, 1);
+    return Rebuild(path, [&](const QString& copy) { return CopyInto(path, copy, progress); });
 }
 
 StoreResult FormatContainer(const QString& path) {

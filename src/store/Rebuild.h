@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "platform/ProgressView.h"
 
 #include <QString>
 
@@ -15,9 +16,10 @@ QString WorkingCopyPath(const QString& path);
 // FileSegments), in the order stored and each under its own row number, into a new container in the working copy,
 // one record at a time, so at most one piece of a content is in memory. Then reads the copy back and compares it
 // with the container, record by record and byte by byte, and only when they agree puts it in the container's place.
-// Reports progress through ShowProgress and lets events run between records. On failure (a full disk, a record
-// that cannot be read, a copy that does not match) the working copy is removed and the result says why.
-StoreResult DefragmentContainer(const QString& path);
+// Reports to `progress` (none when null) after each record and calls its betweenSteps() between records. On failure
+// (a full disk, a record that cannot be read, a copy that does not match) the working copy is removed and the result
+// says why.
+StoreResult DefragmentContainer(const QString& path, ProgressView* progress = nullptr);
 
 // Makes the container at `path` anew, empty, with the stored password verifier of the old one, so the same user
 // password opens it. On failure the container stays as it was.

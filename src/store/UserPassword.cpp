@@ -63,22 +63,3 @@ bool PasswordMatches(const QString& verifier, const QString& entered) {
     const SecretUtf8 utf8(entered);
     return crypto_pwhash_str_verify(stored.constData(), utf8.bytes().constData(), utf8.bytes().size()) == 0;
 }
-
-bool PasswordCheck::proven(const QString& verifier) const {
-    return verifier.isEmpty() || verifier == m_provenVerifier;
-}
-
-bool PasswordCheck::prove(const QString& verifier, const QString& entered) {
-    if (!PasswordMatches(verifier, entered))
-        return false;
-    trust(verifier);
-    return true;
-}
-
-void PasswordCheck::trust(const QString& verifier) {
-    m_provenVerifier = verifier;
-}
-
-void PasswordCheck::forget() {
-    m_provenVerifier.clear();
-}

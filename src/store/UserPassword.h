@@ -24,21 +24,3 @@ bool IsOwnVerifier(const QString& verifier);
 // Whether `entered` is the password the verifier was made from. Deliberately slow for a non-empty verifier:
 // callers verify once per entered password and container. False for a verifier that is not our own.
 bool PasswordMatches(const QString& verifier, const QString& entered);
-
-// Whether the user has proven the open container's password. Only a flag is kept, never the password: an
-// entered password is hashed once, and later checks (every refresh of the list) ask proven().
-class PasswordCheck {
-public:
-    // Whether the password that `verifier` was made from has been proven; always true for an empty verifier
-    // (no password). A verifier changed since, as by another program, is not proven.
-    bool proven(const QString& verifier) const;
-    // Verifies `entered` against `verifier` and, when it matches, remembers that verifier as proven. A wrong
-    // password leaves what was proven before as it was.
-    bool prove(const QString& verifier, const QString& entered);
-    // Takes `verifier` as proven without hashing: the user has just set the password it was made from.
-    void trust(const QString& verifier);
-    void forget();
-
-private:
-    QString m_provenVerifier; // the verifier the user's password was proven against; empty when none was
-};

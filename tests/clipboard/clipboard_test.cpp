@@ -8,7 +8,6 @@
 #include "open/TempFolder.h"
 #include "platform/Clipboard.h"
 #include "store/ModDataBase.h"
-#include "store/Progress.h"
 
 #include <QDir>
 #include <QMimeData>
@@ -63,10 +62,6 @@ protected:
         CommandTest::SetUp();
         temp = path("temp/");
         ClearTemp(temp);
-    }
-    void TearDown() override {
-        SetProgressHandler({});
-        CommandTest::TearDown();
     }
     bool tick(const QString& folder = "Kistana") { return scan.tick(ctx(folder), temp); }
     void have(const QString& item) { MakeFile(item, writeFile("x", "already here"), container); }
@@ -137,15 +132,17 @@ TEST_F(ScanTest, SecretTextIsNeverCaptured) {
     EXPECT_TRUE(Listing("Kistana", container).isEmpty());
 }
 
-// Storing lets events run, and so can the timer: a tick then must not take the same text again.
+// Storing lets events run, silent as it is, and so can the timer: a tick then must not take the same text again.
 TEST_F(ScanTest, TickWhileACaptureIsStoredDoesNothing) {
     clipboard.copyText("once");
-    int nested = 0;
-    SetProgressHandler([&](qint64, qint64) {
+    int steps = 0, nested = 0;
+    progress.between = [&] {
+        ++steps;
         if (tick())
             ++nested;
-    });
+    };
     EXPECT_TRUE(tick());
+    EXPECT_GT(steps, 0);
     EXPECT_EQ(nested, 0);
     EXPECT_EQ(Listing("Kistana", container), QStringList{"0001.txt"});
 }

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "shell/Settings.h"
 #include "store/Container.h"
 #include "store/ModDataBase.h"
+#include "store/Settings.h"
 #include "store/UserPassword.h"
 
 #include "store/Database.h"

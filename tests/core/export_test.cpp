@@ -32,8 +32,11 @@ TEST_F(ExportTest, ExportWritesTheTreeByteForByte) {
     for (qint64 size : sizes)
         writeFile(QString("Sizes/%1.bin").arg(size), Pattern(size, int(size)));
     writeFile("Sizes/blocked.bin", "its disk name is taken by a folder");
+    QList<std::pair<qint64, qint64>> reports; // done, total
+    progress.shown = [&](qint64 done, qint64 total) { reports.append({done, total}); };
     prompts.folders = {path("Sizes")};
     Import(ctx());
+    EXPECT_TRUE(reports.contains({7'500'001, 7'500'001})); // the largest file stored whole
     MakeFolder("Kistana\\Sizes\\Empty", container);
     AddChild("Kistana\\Sizes", "Kistana\\Sizes\\no content.pb", kFileType, container);
     writeFile("out/Sizes/1.bin", "an older file of that name");
@@ -43,6 +46,7 @@ TEST_F(ExportTest, ExportWritesTheTreeByteForByte) {
 
     Export(ctx(), {"Sizes"});
 
+    EXPECT_TRUE(reports.contains({7'500'001, 7'500'002})); // all but its filler byte written out
     for (qint64 size : sizes)
         EXPECT_TRUE(ReadAll(path(QString("out/Sizes/%1.bin").arg(size))) == Pattern(size, int(size))) << size;
     EXPECT_EQ(Tree(path("out")),

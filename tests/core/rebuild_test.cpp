@@ -6,7 +6,6 @@
 #include "store/Container.h"
 #include "store/FileLock.h"
 #include "store/ModDataBase.h"
-#include "store/Progress.h"
 #include "store/Rebuild.h"
 #include "store/TreeKeys.h"
 #include "store/UserPassword.h"
@@ -24,11 +23,6 @@ const QString kPassword = QStringLiteral("correct horse");
 
 class RebuildTest : public CommandTest {
 protected:
-    void TearDown() override {
-        SetProgressHandler({});
-        CommandTest::TearDown();
-    }
-
     // Folders and files in an order that is not the names' order, a content of two pieces, two contents deleted
     // (their space is what Defragment gives back), and a user password.
     void fill() {
@@ -64,9 +58,9 @@ TEST_F(RebuildTest, DefragmentKeepsOrderContentsAndPasswordInASmallerFile) {
     Databases::CloseAll();
     const qint64 before = QFileInfo(container).size();
     QList<std::pair<qint64, qint64>> reports;
-    SetProgressHandler([&](qint64 done, qint64 total) { reports.append({done, total}); });
+    progress.shown = [&](qint64 done, qint64 total) { reports.append({done, total}); };
 
-    ASSERT_TRUE(DefragmentContainer(container).ok());
+    ASSERT_TRUE(DefragmentContainer(container, &progress).ok());
 
     EXPECT_LT(QFileInfo(container).size(), before - 1'500'000);
     EXPECT_FALSE(workingCopyLeft());
@@ -85,10 +79,13 @@ TEST_F(RebuildTest, DefragmentCommandReplacesWhatAKilledRunLeft) {
     fill();
     writeFile("c.kst~t", "left by a killed run");
     writeFile("c.kst~t-journal", Pattern(20'000)); // a hot journal that would be played into the new copy
+    std::pair<qint64, qint64> last;
+    progress.shown = [&](qint64 done, qint64 total) { last = {done, total}; };
 
     Defragment(ctx());
 
     EXPECT_EQ(progress.events, (QStringList{"open:Defragmenting Files...", "close"}));
+    EXPECT_TRUE(last.first > 0 && last.first == last.second);
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
     EXPECT_FALSE(workingCopyLeft());
     EXPECT_FALSE(QFileInfo::exists(path("c.kst~t-journal")));
@@ -112,11 +109,11 @@ TEST_F(RebuildTest, FailedCopyLeavesTheContainerWhole) {
     } cases[] = {
         {"copy altered before the check",
          [&] {
-             SetProgressHandler([&](qint64 done, qint64 total) {
+             progress.shown = [&](qint64 done, qint64 total) {
                  if (done * 2 == total) // the last record copied, before the commit
                      Databases::Find(WorkingCopyPath(container))
                          ->exec("UPDATE FileSegments SET ValueKey = zeroblob(length(ValueKey));");
-             });
+             };
          },
          "does not match the container in table FileSegments"},
         {"disk full",
@@ -145,9 +142,9 @@ TEST_F(RebuildTest, FailedCopyLeavesTheContainerWhole) {
         Databases::CloseAll();
         const QByteArray before = ReadAll(container);
 
-        const StoreResult result = DefragmentContainer(container);
+        const StoreResult result = DefragmentContainer(container, &progress);
         setrlimit(RLIMIT_FSIZE, &unlimited);
-        SetProgressHandler({});
+        progress.shown = nullptr;
 
         EXPECT_FALSE(result.ok());
         EXPECT_TRUE(result.message.contains(c.says)) << result.message.toStdString();
@@ -166,13 +163,13 @@ TEST_F(RebuildTest, KilledMidCopyLeavesTheContainerWhole) {
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
-        SetProgressHandler([&](qint64 done, qint64 total) {
+        progress.shown = [&](qint64 done, qint64 total) {
             if (done * 2 == total) { // every record copied, the copy not yet committed
                 if (write(ready[1], "x", 1) == 1)
                     pause();
             }
-        });
-        DefragmentContainer(container);
+        };
+        DefragmentContainer(container, &progress);
         _exit(0);
     }
     char signal = 0;

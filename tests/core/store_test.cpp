@@ -1,8 +1,8 @@
+#include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
 #include "store/Container.h"
 #include "store/ModDataBase.h"
-#include "store/Progress.h"
 #include "store/TreeKeys.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -20,11 +20,8 @@ protected:
         db = path("c.kst");
         MakeContainer(db);
     }
-    void TearDown() override {
-        SetProgressHandler({});
-        TempDirTest::TearDown();
-    }
     QString db;
+    RecordingProgress progress;
 };
 
 TEST_F(StoreTest, KeysMatchIgnoringCaseForAllOfUnicode) {
@@ -147,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(Pieces, StoreRoundTripTest,
 
 TEST_F(StoreTest, ProgressComesAfterEachPieceOddOneFirst) {
     std::vector<std::pair<qint64, qint64>> reports;
-    SetProgressHandler([&](qint64 done, qint64 total) { reports.emplace_back(done, total); });
-    StoreFile(writeFile("in.bin", Pattern(20'000'000)), "Kistana\\f", db);
+    progress.shown = [&](qint64 done, qint64 total) { reports.emplace_back(done, total); };
+    StoreFile(writeFile("in.bin", Pattern(20'000'000)), "Kistana\\f", db, &progress);
     const std::vector<std::pair<qint64, qint64>> expected = {
         {0, 1}, {5'000'000, 20'000'000}, {12'500'000, 20'000'000}, {20'000'000, 20'000'000}};
     EXPECT_EQ(reports, expected);
     reports.clear();
-    ExtractFile("Kistana\\f", path("out"), db);
+    ExtractFile("Kistana\\f", path("out"), db, Flush::Now, &progress);
     const std::vector<std::pair<qint64, qint64>> extracted = {
         {0, 20'000'001}, {5'000'000, 20'000'001}, {12'500'000, 20'000'001}, {20'000'000, 20'000'001}};
     EXPECT_EQ(reports, extracted);
@@ -174,15 +171,15 @@ class FailingReplacementTest : public StoreTest, public ::testing::WithParamInte
 TEST_P(FailingReplacementTest, SourceShrinkingHalfwayKeepsEarlierContent) {
     StoreFile(writeFile("in.bin", "first"), "Kistana\\f", db);
     const QString source = writeFile("big.bin", Pattern(20'000'000));
-    SetProgressHandler([&](qint64 done, qint64) {
+    progress.shown = [&](qint64 done, qint64) {
         if (done == 5'000'000)
             QFile::resize(source, 6'000'000);
-    });
+    };
     std::optional<Batch> batch;
     if (GetParam())
         batch.emplace(db);
 
-    EXPECT_FALSE(StoreFile(source, "Kistana\\f", db).ok());
+    EXPECT_FALSE(StoreFile(source, "Kistana\\f", db, &progress).ok());
     batch.reset();
 
     ExtractFile("Kistana\\f", path("out"), db);

@@ -3,14 +3,14 @@
 #include "TestSupport.h"
 
 #include "open/TempFolder.h"
-#include "shell/Form1.h"
-#include "shell/Settings.h"
+#include "shell/ui/Form1.h"
 #include "store/Container.h"
 #include "store/FileLock.h"
-#include "store/Form3.h"
-#include "store/Form4.h"
 #include "store/ModDataBase.h"
 #include "store/Secret.h"
+#include "store/Settings.h"
+#include "store/ui/Form3.h"
+#include "store/ui/Form4.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "GuiSupport.h"
 #include "WindowFixture.h"
 
-#include "store/Form4.h"
 #include "store/UserPassword.h"
+#include "store/ui/Form4.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -188,6 +188,17 @@ TEST_F(FolderViewTest, NewFolder) {
         window.mnuClose();
         QFile::remove(file);
     }
+}
+
+// Whether a name is taken is the store's to say: the list may still show an item that is gone, or not show one yet.
+TEST_F(FolderViewTest, NewFolderAsksTheStoreWhetherANameIsTaken) {
+    const QString file = openContainer({"Kistana\\Old"});
+    RemoveChild("Kistana", "Kistana\\Old", file);
+    addChild(file, "Kistana\\New");
+    prompts.texts = {"old", "new"};
+    window.runCommand("Command1");
+    window.runCommand("Command1");
+    EXPECT_EQ(listed(), (QStringList{"New", "old"}));
 }
 
 TEST_F(FolderViewTest, CancelledNewFolderDoesNotReload) {

@@ -3,9 +3,9 @@
 #include "GuiSupport.h"
 #include "WindowFixture.h"
 
-#include "platform/MenuImages.h"
-#include "shell/Form7.h"
-#include "shell/Module1.h"
+#include "platform/ui/MenuImages.h"
+#include "shell/ui/Form7.h"
+#include "shell/ui/Module1.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,7 +1,6 @@
 // The progress window: percentages, elapsed seconds on a clock the test sets, one window for nested users.
-#include "fileops/ProgressWindow.h"
-#include "platform/Forms.h"
-#include "store/Progress.h"
+#include "fileops/ui/ProgressWindow.h"
+#include "platform/ui/Forms.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -32,11 +31,19 @@ protected:
 };
 
 TEST_F(ProgressWindowTest, NeverOpensByItself) {
-    ShowProgress(1, 2);
+    progress.ShowProgress(1, 2);
     progress.setItem("a.txt");
     progress.close();
     EXPECT_EQ(progress.window(), nullptr);
     EXPECT_FALSE(IsFormLoaded("Form5"));
+}
+
+TEST_F(ProgressWindowTest, PendingEventsRunBetweenSteps) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    progress.betweenSteps(); // unloaded, as while a stored file is opened
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(progress.window(), nullptr);
 }
 
 TEST_F(ProgressWindowTest, ShowsTitleItemAndPercentage) {
@@ -51,7 +58,7 @@ TEST_F(ProgressWindowTest, ShowsTitleItemAndPercentage) {
     EXPECT_EQ(form->LabTime->text(), "0 secounds.");
     EXPECT_EQ(form->Timer1->interval(), 1000);
     progress.setItem("a.txt");
-    ShowProgress(1, 3);
+    progress.ShowProgress(1, 3);
     EXPECT_EQ(form->Label2->text(), "a.txt");
     EXPECT_EQ(form->Label3->text(), "33%");
     form->close(); // the user cannot close it
@@ -59,7 +66,7 @@ TEST_F(ProgressWindowTest, ShowsTitleItemAndPercentage) {
     progress.close();
     EXPECT_EQ(progress.window(), nullptr);
     EXPECT_FALSE(IsFormLoaded("Form5"));
-    ShowProgress(2, 3); // reports after the close go nowhere
+    progress.ShowProgress(2, 3); // reports after the close go nowhere
     EXPECT_EQ(progress.window(), nullptr);
 }
 

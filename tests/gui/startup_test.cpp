@@ -2,11 +2,11 @@
 #include "TestSupport.h"
 
 #include "open/TempFolder.h"
-#include "shell/Form1.h"
-#include "shell/Module1.h"
-#include "shell/Settings.h"
+#include "shell/ui/Form1.h"
+#include "shell/ui/Module1.h"
 #include "store/Container.h"
 #include "store/ModDataBase.h"
+#include "store/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
-#include "shell/Form1.h"
-#include "shell/Module1.h"
+#include "shell/ui/Form1.h"
+#include "shell/ui/Module1.h"
 #include "store/Container.h"
-#include "store/Form3.h"
 #include "store/UserPassword.h"
+#include "store/ui/Form3.h"
 
 #include <QDir>
 #include <QProcess>

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 // Prompts answered from a script the test fills beforehand; every question and message is recorded.
 // A question the script has no answer for gets the "cancel" answer (No, empty text).
@@ -51,12 +52,23 @@ public:
     }
 };
 
-// Records the progress window's life: "open:<title>", "item:<name>", "close".
+// Records the progress window's life: "open:<title>", "item:<name>", "close". Percentages and the steps of long
+// work go to `shown` and `between` when the test sets them.
 class RecordingProgress : public ProgressView {
 public:
     QStringList events;
+    std::function<void(qint64 done, qint64 total)> shown;
+    std::function<void()> between;
     void open(const QString& title) override { events << "open:" + title; }
     void setItem(const QString& item) override { events << "item:" + item; }
+    void ShowProgress(qint64 done, qint64 total) override {
+        if (shown)
+            shown(done, total);
+    }
+    void betweenSteps() override {
+        if (between)
+            between();
+    }
     void close() override { events << "close"; }
 };
 

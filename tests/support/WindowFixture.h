@@ -3,8 +3,8 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
-#include "shell/FolderModel.h"
-#include "shell/Form1.h"
+#include "shell/ui/FolderModel.h"
+#include "shell/ui/Form1.h"
 #include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 

@@ -1,10 +1,10 @@
 // Form1's window: its controls and their layout, the command dispatch, the file list's gestures, About.
 #include "Form1.h"
 
-#include "fileops/ProgressWindow.h"
-#include "platform/MenuImages.h"
-#include "shell/Form7.h"
-#include "shell/ImageLists.h"
+#include "fileops/ui/ProgressWindow.h"
+#include "platform/ui/MenuImages.h"
+#include "shell/ui/Form7.h"
+#include "shell/ui/ImageLists.h"
 #include "store/TreeKeys.h"
 
 #include <QApplication>

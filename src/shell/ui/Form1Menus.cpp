@@ -1,7 +1,7 @@
 // Form1's toolbar and menu bar, and the pictures beside the menu entries.
 #include "Form1.h"
 
-#include "platform/MenuImages.h"
+#include "platform/ui/MenuImages.h"
 
 #include <QAction>
 #include <QMenu>

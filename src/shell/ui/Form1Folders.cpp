@@ -25,22 +25,15 @@ QString FolderNameRefusal(const QString& name) {
 } // namespace
 
 void Form1::LoadLV(const QString& iFolder) {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
-    if (!passwordAccepted() && !askPassword())
+    if (!m_session.passwordProven() && !askPassword())
         return;
-    LV1->setItems(ReadFolder(iFolder, Text1->text() == kRootName, m_container));
-}
-
-bool Form1::isListed(const QString& name) const {
-    for (int row = 0; row < LV1->count(); ++row)
-        if (LV1->text(row).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    LV1->setItems(ReadFolder(iFolder, Text1->text() == kRootName, m_session.path()));
 }
 
 void Form1::Command6_Click() {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
     // A trailing backslash names the same folder; taking it off keeps item paths (folder + "\" + name) right.
     QString folder = Text1->text();
@@ -48,12 +41,12 @@ void Form1::Command6_Click() {
         folder.chop(1);
     // The stored spelling, so that the item paths made from the path box are the ones stored; names are not looked
     // up before the password is.
-    Text1->setText(passwordAccepted() ? StoredPath(folder, m_container) : folder);
+    Text1->setText(m_session.passwordProven() ? StoredPath(folder, m_session.path()) : folder);
     LoadLV(Text1->text());
 }
 
 void Form1::Command2_Click() {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
     clearPreview();
     if (Text1->text() == kRootName)
@@ -64,7 +57,7 @@ void Form1::Command2_Click() {
 }
 
 void Form1::Command1_Click() {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
     const QString answer = m_prompts.inputText(QStringLiteral("Folder Name :"), kNewFolder, kNewFolder);
     if (answer.isEmpty())
@@ -73,24 +66,20 @@ void Form1::Command1_Click() {
         m_prompts.showError(refusal, kNewFolder);
         return;
     }
-    if (!isListed(answer)) {
-        if (const StoreResult r = MakeFolder(Text1->text() + QLatin1Char('\\') + answer, m_container); !r.ok())
-            m_prompts.showError(QStringLiteral("The folder could not be made: %1").arg(r.message), kNewFolder);
-    }
+    // A name the folder holds already is left as it is: the store says so, not the list, which may be stale.
+    if (const StoreResult r = MakeFolder(Text1->text() + QLatin1Char('\\') + answer, m_session.path()); !r.ok())
+        m_prompts.showError(QStringLiteral("The folder could not be made: %1").arg(r.message), kNewFolder);
     LoadLV(Text1->text());
 }
 
 void Form1::mnuIns() {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
     StoreResult result;
     {
-        Batch batch(m_container);
-        for (int n = 1; n <= 200 && result.ok(); ++n) {
-            const QString name = QString::number(n);
-            if (!isListed(name))
-                result = MakeFolder(Text1->text() + QLatin1Char('\\') + name, m_container);
-        }
+        Batch batch(m_session.path());
+        for (int n = 1; n <= 200 && result.ok(); ++n)
+            result = MakeFolder(Text1->text() + QLatin1Char('\\') + QString::number(n), m_session.path());
         if (result.ok())
             result = batch.finish();
     }

@@ -3,19 +3,16 @@
 
 #include "open/TempFolder.h"
 #include "platform/Prompts.h"
-#include "store/Container.h"
 #include "store/Database.h"
-#include "store/Form3.h"
-#include "store/Form4.h"
-#include "store/ModDataBase.h"
 #include "store/Secret.h"
 #include "store/TreeKeys.h"
+#include "store/ui/Form3.h"
+#include "store/ui/Form4.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTimer>
 
 namespace {
@@ -27,22 +24,6 @@ void WipeBoxes(std::initializer_list<QLineEdit*> boxes) {
         QString text = box->text();
         box->setText(QString()); // so `text` is the last holder of the typed characters
         Wipe(text);
-    }
-}
-
-// Why the file `name` did not open as a container.
-QString UnopenableText(const QString& name, ContainerState state, const StoreResult& error) {
-    switch (state) {
-    case ContainerState::ReadOnly:
-        return QStringLiteral("%1 is read-only. Kistana needs to write to a container to open it.").arg(name);
-    case ContainerState::InUse:
-        return QStringLiteral("%1 is open in another Kistana window.").arg(name);
-    case ContainerState::Busy:
-        return QStringLiteral("%1 is in use by another program. Try again when it is done.").arg(name);
-    case ContainerState::Failed:
-        return QStringLiteral("%1 could not be opened: %2").arg(name, error.message);
-    default:
-        return QStringLiteral("%1 is not a Kistana container, or it is damaged.").arg(name);
     }
 }
 } // namespace
@@ -61,49 +42,36 @@ void Form1::Form_Load(const QString& commandLineContainer) {
 }
 
 void Form1::updateCaption() {
-    setWindowTitle(m_container.isEmpty() ? kRootName
-                                         : kRootName + QStringLiteral(" {") + QFileInfo(m_container).fileName() +
-                                               QLatin1Char('}'));
+    const QString name = QFileInfo(m_session.path()).fileName();
+    setWindowTitle(m_session.isOpen() ? kRootName + QStringLiteral(" {") + name + QLatin1Char('}') : kRootName);
 }
 
-bool Form1::passwordAccepted() { return m_passwordCheck.proven(ReadUserPassword(m_container)); }
-
 bool Form1::askPassword() {
-    const QString verifier = ReadUserPassword(m_container);
-    Form4 prompt(m_prompts, [&](const QString& typed) { return m_passwordCheck.prove(verifier, typed); }, this);
+    auto isRight = [&](const QString& typed) { return m_session.prove(typed); };
+    Form4 prompt(m_prompts, isRight, this);
     prompt.exec();
     // Cancel and Esc only skip the message: a right password typed before them still opens the container.
-    const bool proven = m_passwordCheck.proven(verifier) || m_passwordCheck.prove(verifier, prompt.typed());
+    const bool proven = m_session.passwordProven() || m_session.prove(prompt.typed());
     WipeBoxes({prompt.Text1});
     return proven;
 }
 
-void Form1::reportUnopenable(const QString& path, ContainerState state, const StoreResult& error) {
-    m_prompts.showError(UnopenableText(QDir::toNativeSeparators(path), state, error), QStringLiteral("Error"));
-}
-
 void Form1::leaveContainer() {
-    if (StoreResult r = LockContainer(m_container); !r.ok())
-        m_prompts.showError(
-            QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(m_container), r.message),
-            QStringLiteral("Error"));
-    Databases::ForgetKeys();
-    m_container.clear();
-    m_passwordCheck.forget();
+    const QString left = m_session.path();
+    if (StoreResult r = m_session.close(); !r.ok())
+        m_prompts.showError(QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(left), r.message),
+                            QStringLiteral("Error"));
     LV1->clear();
     updateCaption();
 }
 
 void Form1::OpenComputer(const QString& DBaseAddress) {
     leaveContainer();
-    StoreResult error;
-    const ContainerState state = UnlockContainer(DBaseAddress, &error);
-    if (state != ContainerState::Unlocked && state != ContainerState::Locked) {
-        reportUnopenable(DBaseAddress, state, error);
+    if (const ContainerOpening opening = m_session.open(DBaseAddress); !opening.opened()) {
+        m_prompts.showError(opening.refusal(QDir::toNativeSeparators(DBaseAddress)), QStringLiteral("Error"));
         return;
     }
-    m_container = DBaseAddress;
-    if (!ReadUserPassword(m_container).isEmpty() && !askPassword()) {
+    if (!m_session.passwordProven() && !askPassword()) {
         leaveContainer();
         return;
     }
@@ -133,12 +101,11 @@ void Form1::mnuNew() {
             break;
     }
     leaveContainer();
-    if (StoreResult r = CreateNewComputer(chosen); !r.ok()) {
+    if (StoreResult r = m_session.create(chosen); !r.ok()) {
         m_prompts.showError(QStringLiteral("%1 could not be created: %2").arg(chosen, r.message),
                             QStringLiteral("Error"));
         return;
     }
-    m_container = chosen;
     Text1->setText(kRootName);
     LoadLV(Text1->text());
     updateCaption();
@@ -152,17 +119,15 @@ void Form1::mnuClose() {
 }
 
 void Form1::mnuSetPass() {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
-    const QString verifier = ReadUserPassword(m_container);
-    auto isOld = [&](const QString& typed) { return m_passwordCheck.prove(verifier, typed); };
+    auto isOld = [&](const QString& typed) { return m_session.prove(typed); };
     auto save = [&](const QString& password) {
-        if (StoreResult r = WriteUserPassword(password, m_container); !r.ok()) {
+        if (StoreResult r = m_session.setPassword(password); !r.ok()) {
             m_prompts.showError(QStringLiteral("The password could not be set: %1").arg(r.message),
                                 QStringLiteral("Error"));
             return false;
         }
-        m_passwordCheck.trust(ReadUserPassword(m_container));
         return true;
     };
     Form3 dialog(m_prompts, isOld, save, this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 // The main window's two image lists, filled from the desktop's icon theme.
 // IL1: 29 pictures of 32 × 32 for the file list and the toolbar (positions as in FolderPicture and the toolbar).

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 #include "shell/CommandGuard.h"
-#include "shell/FileList.h"
-#include "shell/Settings.h"
-#include "store/UserPassword.h"
+#include "shell/ui/FileList.h"
+#include "store/ContainerSession.h"
+#include "store/Settings.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -14,7 +14,6 @@
 
 struct CommandContext;
 class Desktop;
-enum class ContainerState;
 class MenuImages;
 class ProgressView;
 class ProgressWindow;
@@ -39,7 +38,7 @@ public:
     void Form_Load(const QString& commandLineContainer);
 
     // ---- Program-wide values
-    const QString& currentContainer() const { return m_container; }
+    const QString& currentContainer() const { return m_session.path(); }
     const QString& settingsFile() const { return m_settingsFile; }
     const QString& tempFolder() const { return m_tempFolder; }
     const Settings& settings() const { return m_settings; }
@@ -141,14 +140,8 @@ private:
     // Locks the open container and forgets it and its password: afterwards no container is open.
     void leaveContainer();
     void clearPreview();
-    // Whether the user has proven the open container's password (or it has none).
-    bool passwordAccepted();
     // Shows the password prompt; true when the password typed into it is then right.
     bool askPassword();
-    // Tells the user why the chosen file did not open.
-    void reportUnopenable(const QString& path, ContainerState state, const StoreResult& error);
-    // Whether the file list shows an item with this text, ignoring letter case.
-    bool isListed(const QString& name) const;
 
     Prompts& m_prompts;
     Desktop& m_desktop;
@@ -160,8 +153,7 @@ private:
     std::unique_ptr<MenuImages> m_Menus;
     std::unique_ptr<ProgressWindow> m_progress;
 
-    QString m_container;           // current container path; empty while none is open
-    PasswordCheck m_passwordCheck; // whether the user entered, or set, the open container's password
+    ContainerSession m_session; // the open container and whether its password was proven
     QString m_settingsFile;
     QString m_tempFolder;
     Settings m_settings;

@@ -1,6 +1,6 @@
 #include "ProgressWindow.h"
 
-#include "store/Progress.h"
+#include <QCoreApplication>
 
 ProgressWindow::ProgressWindow(QWidget* owner, SecondsClock clock) : m_owner(owner), m_clock(std::move(clock)) {}
 
@@ -11,7 +11,6 @@ ProgressWindow::~ProgressWindow() {
 void ProgressWindow::open(const QString& title) {
     if (!m_form) {
         m_form = std::make_unique<Form5>(m_clock, m_owner);
-        SetProgressHandler([form = m_form.get()](qint64 done, qint64 total) { form->ShowProgress(done, total); });
         m_form->show();
     }
     ++m_opens;
@@ -23,6 +22,15 @@ void ProgressWindow::setItem(const QString& item) {
         m_form->setItem(item);
 }
 
+void ProgressWindow::ShowProgress(qint64 done, qint64 total) {
+    if (m_form)
+        m_form->ShowProgress(done, total);
+}
+
+void ProgressWindow::betweenSteps() {
+    QCoreApplication::processEvents();
+}
+
 void ProgressWindow::close() {
     if (m_opens > 0 && --m_opens == 0)
         unload();
@@ -31,7 +39,6 @@ void ProgressWindow::close() {
 void ProgressWindow::unload() {
     if (!m_form)
         return;
-    SetProgressHandler(nullptr);
     m_form.reset();
     m_opens = 0;
 }

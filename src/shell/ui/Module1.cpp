@@ -1,6 +1,6 @@
 #include "Module1.h"
 
-#include "shell/Form1.h"
+#include "shell/ui/Form1.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "FolderModel.h"
 
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 FolderModel::FolderModel(const ImageList& pictures, QObject* parent)
     : QAbstractListModel(parent), m_pictures(pictures) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
 // Opens files and links with the desktop's associated program (xdg-open behind QDesktopServices).
 class DesktopServices : public Desktop {

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 
 CommandContext Form1::commandContext() const {
-    return {m_container, Text1->text(), m_prompts, progress(), m_settings};
+    return {m_session.path(), Text1->text(), m_prompts, progress(), m_settings};
 }
 
 void Form1::registerFileCommands() {
@@ -24,27 +24,27 @@ void Form1::registerFileCommands() {
 }
 
 void Form1::Command3_Click() {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
     AddFile(commandContext());
     LoadLV(Text1->text());
 }
 
 void Form1::mnuImport() {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
     Import(commandContext());
     LoadLV(Text1->text());
 }
 
 void Form1::Command10_Click() {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
     Export(commandContext(), LV1->selectedTexts());
 }
 
 void Form1::LV1_OLEDragDrop(const QStringList& paths) {
-    if (m_container.isEmpty())
+    if (!m_session.isOpen())
         return;
     DropFiles(commandContext(), paths);
     LoadLV(Text1->text());

@@ -1,7 +1,7 @@
-#include "platform/DesktopServices.h"
-#include "platform/WidgetPrompts.h"
-#include "shell/Form1.h"
-#include "shell/Module1.h"
+#include "platform/ui/DesktopServices.h"
+#include "platform/ui/WidgetPrompts.h"
+#include "shell/ui/Form1.h"
+#include "shell/ui/Module1.h"
 
 #include <QApplication>
 

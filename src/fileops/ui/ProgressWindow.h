@@ -1,16 +1,16 @@
 #pragma once
 
-#include "fileops/Form5.h"
+#include "fileops/ui/Form5.h"
 #include "platform/ProgressView.h"
 
 #include <memory>
 
 class QWidget;
 
-// The one progress window of the program as operations use it. The first open loads Form5 and sends the
-// store's progress reports (ShowProgress) to it; an open while it is loaded keeps the window and its start
-// time and only changes the title. Each open is matched by a close, and the window unloads at the last one,
-// so an operation run inside another does not take the window from the outer one. Never opens by itself.
+// The one progress window of the program as operations use it. The first open loads Form5; an open while it is
+// loaded keeps the window and its start time and only changes the title. Each open is matched by a close, and the
+// window unloads at the last one, so an operation run inside another does not take the window from the outer one.
+// Never opens by itself. Between steps of long work it lets pending events run, loaded or not.
 class ProgressWindow : public ProgressView {
 public:
     explicit ProgressWindow(QWidget* owner, SecondsClock clock = SecondsSinceMidnight);
@@ -18,6 +18,8 @@ public:
 
     void open(const QString& title) override;
     void setItem(const QString& item) override;
+    void ShowProgress(qint64 done, qint64 total) override;
+    void betweenSteps() override;
     void close() override;
 
     // The loaded window; null while unloaded.

@@ -1,7 +1,7 @@
 #include "FileList.h"
 
-#include "platform/ImageList.h"
-#include "shell/FolderModel.h"
+#include "platform/ui/ImageList.h"
+#include "shell/ui/FolderModel.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
