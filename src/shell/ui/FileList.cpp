@@ -54,7 +54,8 @@ FileList::FileList(const ImageList& pictures, QWidget* parent)
     setItemDelegate(new CellDelegate(gridSize(), this));
     setSpacing(0);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    connect(m_model, &FolderModel::labelEdited, this, &FileList::AfterLabelEdit, Qt::QueuedConnection);
     connect(this, &QListView::doubleClicked, this, &FileList::DblClick);
     setDragDropMode(QAbstractItemView::DropOnly);
     viewport()->setAcceptDrops(true);
@@ -74,6 +75,10 @@ int FileList::count() const {
 
 QString FileList::text(int row) const {
     return m_model->item(row).text;
+}
+
+void FileList::setGhosted(int row, bool ghosted) {
+    m_model->setGhosted(row, ghosted);
 }
 
 QStringList FileList::selectedTexts() const {
