@@ -13,7 +13,7 @@
 
 namespace {
 
-class EditingTest : public CommandTest {
+class SubtreesTest : public CommandTest {
 protected:
     // Stores `bytes` as the file `item` and lists it in its folder.
     void addFile(const QString& item, const QByteArray& bytes) {
@@ -31,6 +31,7 @@ protected:
 
     // Kistana\Src with ten files and a subfolder of ten more: 22 items.
     void makeTree() {
+        Batch batch(container);
         addFolder("Kistana\\Src");
         addFolder("Kistana\\Src\\Sub");
         addFolder("Kistana\\Dst");
@@ -79,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(EditingTest, AMoveStoppedHalfWayLeavesEveryItemReachable) {
+TEST_F(SubtreesTest, AMoveStoppedHalfWayLeavesEveryItemReachable) {
     // Each step copies or deletes one of the 22 items: stopped while copying, then while deleting the source.
     for (const int killAt : {11, 33}) {
         SCOPED_TRACE(killAt);
@@ -99,7 +100,7 @@ TEST_F(EditingTest, AMoveStoppedHalfWayLeavesEveryItemReachable) {
     }
 }
 
-TEST_F(EditingTest, ARenameStoppedHalfWayLeavesEveryItemReachable) {
+TEST_F(SubtreesTest, ARenameStoppedHalfWayLeavesEveryItemReachable) {
     makeTree();
     killDuring(10, [&] { Rename("Kistana\\Src", "Kistana\\Renamed", container, &progress); });
     EXPECT_TRUE(treeWholeAt("Kistana\\Src"));
@@ -107,7 +108,7 @@ TEST_F(EditingTest, ARenameStoppedHalfWayLeavesEveryItemReachable) {
     EXPECT_EQ(Listing("Kistana", container), (QStringList{"Src\\", "Dst\\"}));
 }
 
-TEST_F(EditingTest, RenameRekeysContentsWithoutRewritingThem) {
+TEST_F(SubtreesTest, RenameRekeysContentsWithoutRewritingThem) {
     makeTree();
     const auto rowsOf = [&](const QString& key) {
         QStringList values, types;
@@ -127,7 +128,7 @@ TEST_F(EditingTest, RenameRekeysContentsWithoutRewritingThem) {
     EXPECT_EQ(GetStoredSize("Kistana\\big.bin", container), 0);
 }
 
-TEST_F(EditingTest, RenameRefusesNamesTakenInAnyCase) {
+TEST_F(SubtreesTest, RenameRefusesNamesTakenInAnyCase) {
     makeTree();
     EXPECT_FALSE(Rename("Kistana\\Src", "Kistana\\DST", container).ok());
     EXPECT_FALSE(Rename("Kistana\\Src", "Kistana\\src", container).ok());
@@ -135,7 +136,7 @@ TEST_F(EditingTest, RenameRefusesNamesTakenInAnyCase) {
     EXPECT_TRUE(treeWholeAt("Kistana\\Src"));
 }
 
-TEST_F(EditingTest, FoldersSharingAListKeepTheirOwnChildren) {
+TEST_F(SubtreesTest, FoldersSharingAListKeepTheirOwnChildren) {
     // "a(" and "aüü" encode to list keys that collide, so both file their children in one list.
     addFolder("Kistana\\a(");
     addFolder("Kistana\\aüü");
@@ -152,7 +153,7 @@ TEST_F(EditingTest, FoldersSharingAListKeepTheirOwnChildren) {
     EXPECT_EQ(totals.bytes, 4);
 }
 
-TEST_F(EditingTest, DeleteRemovesEntriesAndContentsBeneath) {
+TEST_F(SubtreesTest, DeleteRemovesEntriesAndContentsBeneath) {
     makeTree();
     ASSERT_TRUE(DeleteFile("kistana\\SRC", container, &progress).ok());
     EXPECT_EQ(Listing("Kistana", container), QStringList{"Dst\\"});
