@@ -63,8 +63,7 @@ void ItemDone(const QString& path, ProgressView* progress) {
     BetweenSteps(progress);
 }
 
-StoreResult CopyTree(const ChildEntry& item, const QString& NewName, const QString& container,
-                     ProgressView* progress) {
+StoreResult CopyTree(const ChildEntry& item, const QString& NewName, const QString& container, ProgressView* progress) {
     if (item.type == kFileType) {
         if (StoreResult r = CopyRecord(kFiles, item.path, NewName, container); !r.ok())
             return r;
@@ -171,8 +170,9 @@ void PasteItem(const CommandContext& ctx, const QString& path, bool move, ItemFa
         return failures.add(path, error.message);
     if (held && IsAtOrBeneath(source.path, held->path))
         return failures.add(path, QStringLiteral("It lies inside %1, which it would replace.").arg(held->path));
-    if (held && !ctx.prompts.askYesNo(
-                    QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(NameOf(held->path)), kPasteTitle))
+    if (held &&
+        !ctx.prompts.askYesNo(
+            QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(NameOf(held->path)), kPasteTitle))
         return;
     const StoreResult copied = InOneTransaction(ctx.container, [&] {
         StoreResult r = held ? DeleteFile(held->path, ctx.container) : StoreResult::Success();
@@ -252,12 +252,12 @@ void Paste(const CommandContext& ctx, ClipClass& clip) {
                                       : QStringLiteral("These items could not be copied:"));
 }
 
-void DeleteItems(const CommandContext& ctx, const QStringList& selected) {
+bool DeleteItems(const CommandContext& ctx, const QStringList& selected) {
     if (ctx.container.isEmpty())
-        return;
+        return false;
     if (!ctx.prompts.askYesNo(QStringLiteral("Are you sure you want to delete selected items?"),
                               QStringLiteral("Confirm File Delete")))
-        return;
+        return false;
     ctx.progress.open(QStringLiteral("Deleting Files ..."));
     ItemFailures failures;
     for (const QString& name : selected) {
@@ -267,6 +267,7 @@ void DeleteItems(const CommandContext& ctx, const QStringList& selected) {
     }
     ctx.progress.close();
     failures.report(ctx.prompts, QStringLiteral("These items could not be deleted:"));
+    return true;
 }
 
 void RenameInFolder(const CommandContext& ctx, const QString& oldText, const QString& NewString) {
@@ -276,9 +277,8 @@ void RenameInFolder(const CommandContext& ctx, const QString& oldText, const QSt
         return;
     const QString title = QStringLiteral("Rename");
     if (NewString.trimmed().isEmpty() || NewString.contains(QLatin1Char('\\'))) {
-        ctx.prompts.showError(NewString.trimmed().isEmpty()
-                                  ? QStringLiteral("A name cannot be blank.")
-                                  : QStringLiteral("A name cannot contain a backslash (\\)."),
+        ctx.prompts.showError(NewString.trimmed().isEmpty() ? QStringLiteral("A name cannot be blank.")
+                                                            : QStringLiteral("A name cannot contain a backslash (\\)."),
                               title);
         return;
     }

@@ -41,8 +41,9 @@ StoreResult Rename(const QString& OldName, const QString& NewName, const QString
 void Paste(const CommandContext& ctx, ClipClass& clip);
 
 // Delete: after the user confirms, deletes the items named `selected` (list texts of the current folder) with
-// everything beneath them; one message lists the items that could not be deleted.
-void DeleteItems(const CommandContext& ctx, const QStringList& selected);
+// everything beneath them; one message lists the items that could not be deleted. False when the user said No
+// (nothing changed, so the list need not be reloaded).
+bool DeleteItems(const CommandContext& ctx, const QStringList& selected);
 
 // Renames the item `oldText` of the current folder to `NewString`, as typed into its label. An empty name, the same
 // name and a change of letter case alone change nothing; a blank name, one holding a backslash and one held by

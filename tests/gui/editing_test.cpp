@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -50,11 +51,14 @@ protected:
         const QModelIndex index = window.LV1->model()->index(listed().indexOf(text), 0);
         window.LV1->setCurrentIndex(index);
         window.LV1->edit(index);
-        auto* editor = window.LV1->viewport()->findChild<QLineEdit*>();
+        auto* editor = qobject_cast<QLineEdit*>(window.LV1->indexWidget(index));
         ASSERT_NE(editor, nullptr);
         editor->setText(typed);
         QTest::keyClick(editor, key);
-        QApplication::processEvents(); // the edit is handed on once the editor has closed
+        // The editor commits after the key, and the edit is handed on once it has closed.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(window.LV1->indexWidget(index), nullptr);
     }
     bool ghosted(const QString& text) const { return window.LV1->folder().item(listed().indexOf(text)).ghosted; }
 };
@@ -97,7 +101,8 @@ TEST_F(EditingTest, CutGhostsThenPasteMovesAndASecondPasteAddsNothing) {
     window.runCommand("Command8"); // the source is gone: no empty folder appears
     EXPECT_TRUE(listed().isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].contains("Kistana\\Src: It is no longer in the container.")) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains("Kistana\\Src: It is no longer in the container."))
+        << prompts.errors[0].toStdString();
 }
 
 TEST_F(EditingTest, PasteIntoTheSameFolderMakesCopiesUnderFreeNames) {
@@ -107,7 +112,8 @@ TEST_F(EditingTest, PasteIntoTheSameFolderMakesCopiesUnderFreeNames) {
     window.runCommand("Command7");
     window.runCommand("Command8");
     window.runCommand("Command8");
-    EXPECT_EQ(listed(), (QStringList{"Sub", "a.txt", "Sub - Copy", "a - Copy.txt", "Sub - Copy (2)", "a - Copy (2).txt"}));
+    EXPECT_EQ(listed(),
+              (QStringList{"Sub", "a.txt", "Sub - Copy", "a - Copy.txt", "Sub - Copy (2)", "a - Copy (2).txt"}));
     EXPECT_EQ(stored("Kistana\\Src\\a - Copy (2).txt"), "alpha");
     EXPECT_EQ(stored("Kistana\\Src\\Sub - Copy\\b.txt"), "beta");
 
@@ -179,9 +185,9 @@ TEST_F(EditingTest, DeleteAsksThenRemovesTheWholeTree) {
     select({"Src"});
     prompts.yesNo = {false};
     window.runCommand("Command4");
-    EXPECT_EQ(prompts.questions,
-              QStringList{"Confirm File Delete|Are you sure you want to delete selected items?"});
+    EXPECT_EQ(prompts.questions, QStringList{"Confirm File Delete|Are you sure you want to delete selected items?"});
     EXPECT_EQ(listed(), (QStringList{"Src", "Dst"}));
+    EXPECT_EQ(window.LV1->selectedTexts(), QStringList{"Src"}); // No leaves the list as it was
     prompts.yesNo = {true};
     window.runCommand("Command4");
     EXPECT_EQ(listed(), QStringList{"Dst"});
@@ -211,7 +217,11 @@ TEST_F(EditingTest, RenamesThatChangeNothing) {
     };
     const Row rows[] = {
         {"a change of letter case alone", "letter.txt", "Letter.TXT", Qt::Key_Return, {}},
-        {"a name taken in another case", "letter.txt", "DOCS", Qt::Key_Return, {"Rename|There is already an item named Docs in this folder."}},
+        {"a name taken in another case",
+         "letter.txt",
+         "DOCS",
+         Qt::Key_Return,
+         {"Rename|There is already an item named Docs in this folder."}},
         {"empty", "letter.txt", "", Qt::Key_Return, {}},
         {"cancelled", "letter.txt", "other.txt", Qt::Key_Escape, {}},
         {"blank", "Docs", "  ", Qt::Key_Return, {"Rename|A name cannot be blank."}},
@@ -226,6 +236,8 @@ TEST_F(EditingTest, RenamesThatChangeNothing) {
         editLabel(row.item, row.typed, row.key);
         EXPECT_EQ(listed(), (QStringList{"Docs", "letter.txt"}));
         EXPECT_EQ(prompts.errors, row.errors);
+        EXPECT_EQ(window.Text1->text(), "Kistana"); // Enter ends the edit, it does not open the item
+        EXPECT_TRUE(desktop.opened.isEmpty());
     }
     EXPECT_EQ(stored("Kistana\\letter.txt"), "letter");
     EXPECT_EQ(Listing("Kistana\\Docs"), QStringList{"cv.txt"});

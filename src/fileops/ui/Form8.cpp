@@ -22,8 +22,7 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QRect& place, const QS
 } // namespace
 
 Form8::Form8(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Properties"));
     setModal(false);

@@ -99,6 +99,9 @@ QString FileList::selectedText() const {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
+    // A key the label's editor passed on (Enter ends the edit) must not also open or leave the item.
+    if (state() == QAbstractItemView::EditingState)
+        return event->ignore();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -138,9 +138,13 @@ void Form1::mnuSetPass() {
     WipeBoxes({dialog.Text1, dialog.Text2, dialog.Text3});
 }
 
-void Form1::mnuExit() { close(); }
+void Form1::mnuExit() {
+    close();
+}
 
-void Form1::mnuCTemp() { ClearTemp(m_tempFolder); }
+void Form1::mnuCTemp() {
+    ClearTemp(m_tempFolder);
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     leaveContainer();

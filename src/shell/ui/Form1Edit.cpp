@@ -55,8 +55,8 @@ void Form1::Command8_Click() {
 void Form1::Command4_Click() {
     if (!m_session.isOpen())
         return;
-    DeleteItems(commandContext(), LV1->selectedTexts());
-    LoadLV(Text1->text());
+    if (DeleteItems(commandContext(), LV1->selectedTexts()))
+        LoadLV(Text1->text());
 }
 
 void Form1::mnuSelectAll() {
