@@ -138,10 +138,6 @@ StoreResult Entry(const QString& path, const QString& container, ChildEntry& ent
 
 const QString kPasteTitle = QStringLiteral("Paste");
 
-QString CopyFailure(const StoreResult& r, const QString& path) {
-    return r.damaged() ? QStringLiteral("%1 is damaged in the container and was not copied.").arg(path) : r.message;
-}
-
 // A name for a copy into the folder its source lies in: "a - Copy.txt", then "a - Copy (2).txt", ...
 QString FreeCopyName(const ChildEntry& source, const QString& folder, const QString& container) {
     const QString name = NameOf(source.path);
@@ -181,7 +177,7 @@ void PasteItem(const CommandContext& ctx, const QString& path, bool move, ItemFa
         return r.ok() ? CopyTree(source, target, ctx.container, &ctx.progress) : r;
     });
     if (!copied.ok())
-        return failures.add(path, CopyFailure(copied, source.path));
+        return failures.add(path, copied.message);
     if (!move)
         return;
     if (StoreResult r = DeleteFile(source.path, ctx.container, &ctx.progress); !r.ok())

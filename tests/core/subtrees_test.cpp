@@ -163,6 +163,25 @@ TEST_F(SubtreesTest, DeleteRemovesEntriesAndContentsBeneath) {
     EXPECT_TRUE(DeleteFile("Kistana\\Src", container).ok()); // gone already: nothing to do
 }
 
+TEST_F(SubtreesTest, APasteStopsEachItemAtItsFirstDamagedContent) {
+    addFolder("Kistana\\Src");
+    addFolder("Kistana\\Dst");
+    addFile("Kistana\\Src\\a.txt", "sound");
+    addFile("Kistana\\Src\\big.bin", Pattern(kPieceSize + 1000));
+    addFile("Kistana\\b.txt", "also sound");
+    ASSERT_EQ(Databases::Get(container)->exec("DELETE FROM FileSegments;"), 0);
+    ClipClass clip;
+    clip.ClipMode = ClipClass::kCut;
+    clip.ListOfTexts = {"Kistana\\Src", "Kistana\\b.txt"};
+    Paste(ctx("Kistana\\Dst"), clip);
+    EXPECT_EQ(Listing("Kistana\\Dst", container), QStringList{"b.txt"});
+    EXPECT_EQ(stored("Kistana\\Dst\\b.txt"), "also sound");
+    EXPECT_EQ(stored("Kistana\\Src\\a.txt"), "sound"); // not moved: nothing of it was copied
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("Kistana\\Src\\big.bin is damaged in the container"))
+        << prompts.errors[0].toStdString();
+}
+
 TEST(SizeText, KilobytesThenMegabytesCutToOneDecimal) {
     const std::pair<qint64, const char*> cases[] = {
         {0, "0 KB"},
