@@ -26,6 +26,8 @@ Form8::Form8(QWidget* parent)
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Properties"));
     setModal(false);
+    // Shown without owner: it must not keep the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
