@@ -501,11 +501,14 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
                  .bind(1, source)
                  .bind(2, newKey)
                  .step();
-    if (rc == SQLITE_DONE)
+    const qint64 copy = sqlite3_last_insert_rowid(db->handle());
+    // One piece per statement: a statement that reads the table it writes first gathers every row it reads in
+    // memory, which for a large content would be all of it.
+    for (size_t i = 1; i < pieces.size() && rc == SQLITE_DONE; ++i)
         rc = db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) SELECT ?2, Seq, ValueKey FROM FileSegments "
-                         "WHERE FileRow = ?1 ORDER BY Seq;")
-                 .bind(1, source)
-                 .bind(2, qint64(sqlite3_last_insert_rowid(db->handle())))
+                         "WHERE rowid = ?1;")
+                 .bind(1, pieces[i].rowid)
+                 .bind(2, copy)
                  .step();
     r = Done(db, rc);
     // A page that failed its check on the way would leave zeros in the copy.
