@@ -476,8 +476,8 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
     Connection* db = Open(table, path, &error);
     if (!db)
         return error;
-    Savepoint step(db);
     if (table != kFiles) {
+        Savepoint step(db);
         const int rc = db->prepare(Sql("INSERT INTO %1 (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM %1 WHERE "
                                        "TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1);",
                                        table))
@@ -486,6 +486,11 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
                            .step();
         return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
     }
+    // Outside a transaction the savepoint is the copy's own. Inside one it would copy every page the copy touches to
+    // the statement journal, which costs more than copying a small file; there a failure removes the new rows.
+    std::optional<Savepoint> step;
+    if (!db->inTransaction())
+        step.emplace(db);
     // Copied record by record, so a large content is never held whole in memory.
     qint64 source = 0;
     std::vector<Segment> pieces;
@@ -501,7 +506,7 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
                  .bind(1, source)
                  .bind(2, newKey)
                  .step();
-    const qint64 copy = sqlite3_last_insert_rowid(db->handle());
+    const qint64 copy = rc == SQLITE_DONE ? sqlite3_last_insert_rowid(db->handle()) : 0;
     // One piece per statement: a statement that reads the table it writes first gathers every row it reads in
     // memory, which for a large content would be all of it.
     for (size_t i = 1; i < pieces.size() && rc == SQLITE_DONE; ++i)
@@ -512,9 +517,14 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
                  .step();
     r = Done(db, rc);
     // A page that failed its check on the way would leave zeros in the copy.
-    if (StoreResult pages = PagesChecked(db, key); !pages.ok())
-        return pages;
-    return r.ok() ? step.release() : r;
+    if (r.ok())
+        r = PagesChecked(db, key);
+    if (!r.ok()) {
+        if (!step)
+            DeleteFileRowsOf(db, copy);
+        return r;
+    }
+    return step ? step->release() : StoreResult::Success();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
