@@ -516,9 +516,9 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
                  .bind(2, copy)
                  .step();
     r = Done(db, rc);
-    // A page that failed its check on the way would leave zeros in the copy.
-    if (r.ok())
-        r = PagesChecked(db, key);
+    // A page that failed its check on the way would leave zeros in the copy; it also makes later statements fail.
+    if (StoreResult pages = PagesChecked(db, key); !pages.ok())
+        r = pages;
     if (!r.ok()) {
         if (!step)
             DeleteFileRowsOf(db, copy);
