@@ -1,7 +1,9 @@
 #include "Container.h"
 
+#include "ContainerKey.h"
 #include "FileLock.h"
 #include "ModDataBase.h"
+#include "Secret.h"
 #include "UserPassword.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -94,6 +96,21 @@ bool IsContainerFile(QFile& file, bool exchanged, StoreResult& error) {
     return IsContainerPage(exchanged ? Exchanged(page) : page, size, error);
 }
 
+// The salt of the open `file` when it bears the mark of a container keyed with its user password, as it lies or
+// with its header blocks exchanged (locked); empty otherwise.
+QByteArray MarkedSalt(QFile& file) {
+    const qint64 size = file.size();
+    if (size < kCipherPageSize || size % kCipherPageSize != 0 || !file.seek(0))
+        return {};
+    const QByteArray head = file.read(2 * kBlock);
+    if (head.size() != 2 * kBlock)
+        return {};
+    for (const QByteArray& salt : {head.left(kSaltLength), Exchanged(head).left(kSaltLength)})
+        if (HasPasswordMark(salt))
+            return salt;
+    return {};
+}
+
 // What the file is as it lies on disk.
 ContainerState Classify(QFile& file, StoreResult& error) {
     // Containers are normally locked: the exchanged header is tried first, so opening one derives one key.
@@ -101,7 +118,21 @@ ContainerState Classify(QFile& file, StoreResult& error) {
         return ContainerState::Locked;
     if (error.ok() && IsContainerFile(file, false, error))
         return ContainerState::Unlocked;
-    return error.ok() ? ContainerState::NotContainer : ContainerState::Failed;
+    if (!error.ok())
+        return ContainerState::Failed;
+    // Without its key, a container keyed with its user password shows only its mark.
+    return MarkedSalt(file).isEmpty() ? ContainerState::NotContainer : ContainerState::PasswordKeyed;
+}
+
+bool Opened(ContainerState state) {
+    return state == ContainerState::Locked || state == ContainerState::Unlocked;
+}
+
+// Whether the stored verifier is one of ours and, for a container keyed with its user password, not empty: such a
+// container always carries the password's verifier.
+bool VerifierFits(const QString& path) {
+    const QString verifier = ReadUserPassword(path);
+    return IsOwnVerifier(verifier) && !(verifier.isEmpty() && HasPasswordMark(FileSalt(path)));
 }
 
 // The container files this program holds, by absolute path.
@@ -152,7 +183,7 @@ void SyncFolderOf(const QString& path) {
 ContainerState CheckOpened(const QString& path, ContainerState found, StoreResult& error) {
     Connection* db = Databases::Get(path, &error);
     const int rc = db ? CheckSchema(*db) : error.code;
-    if (rc == SQLITE_OK && IsOwnVerifier(ReadUserPassword(path)))
+    if (rc == SQLITE_OK && VerifierFits(path))
         return found;
     Databases::Close(path);
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? ContainerState::Busy : ContainerState::NotContainer;
@@ -166,7 +197,7 @@ ContainerState Unlock(const QString& path, StoreResult& error) {
     if (!lock)
         return refusal;
     const ContainerState found = Classify(lock->file(), error);
-    if (found != ContainerState::Locked && found != ContainerState::Unlocked)
+    if (!Opened(found))
         return found;
     if (!QFileInfo(path).isWritable())
         return ContainerState::ReadOnly;
@@ -229,18 +260,51 @@ ContainerState UnlockContainer(const QString& path, StoreResult* error) {
     StoreResult unused;
     StoreResult& why = error ? *error : unused;
     const ContainerState state = Unlock(path, why);
-    if (state != ContainerState::Locked && state != ContainerState::Unlocked)
+    if (!Opened(state) && state != ContainerState::PasswordKeyed)
         Release(path);
     return state;
 }
 
-StoreResult CreateNewComputer(const QString& path) {
+ContainerState UnlockWithPassword(const QString& path, const QString& password, StoreResult* error) {
+    QFile file(path);
+    const QByteArray salt = file.open(QIODevice::ReadOnly) ? MarkedSalt(file) : QByteArray();
+    file.close();
+    if (salt.isEmpty())
+        return UnlockContainer(path, error);
+    QByteArray key = DerivePasswordKey(salt, password);
+    if (key.isEmpty())
+        return ContainerState::PasswordKeyed;
+    Databases::AddKey(salt, key);
+    Wipe(key);
+    const ContainerState state = UnlockContainer(path, error);
+    if (!Opened(state))
+        Databases::ForgetKey(salt);
+    return state;
+}
+
+QByteArray ProvenPasswordKey(const QString& path, const QString& password, bool& locked) {
+    QFile file(path);
+    const QByteArray salt = file.open(QIODevice::ReadOnly) ? MarkedSalt(file) : QByteArray();
+    QByteArray key = salt.isEmpty() ? QByteArray() : DerivePasswordKey(salt, password);
+    if (key.isEmpty())
+        return {};
+    Databases::AddKey(salt, key);
+    StoreResult error;
+    locked = IsContainerFile(file, true, error);
+    const bool proven = locked || IsContainerFile(file, false, error);
+    Databases::ForgetKey(salt);
+    if (!proven)
+        Wipe(key);
+    return key;
+}
+
+StoreResult CreateNewComputer(const QString& path, const QByteArray& salt) {
     Databases::Close(path);
     Release(path);
     // Another window's container is not replaced under it.
     if (QFileInfo::exists(path) && FileLock(path).busy())
         return StoreResult::Failure(kInUse);
-    if (StoreResult r = CreateDatabaseFile(path); !r.ok())
+    if (StoreResult r = CreateDatabaseFile(path, salt); !r.ok())
         return r;
     for (auto [table, columns] : kTables)
         if (StoreResult r = CreateTable(QString::fromLatin1(table), QString::fromLatin1(columns), path); !r.ok())

@@ -123,7 +123,11 @@ void Form1::mnuSetPass() {
         return;
     auto isOld = [&](const QString& typed) { return m_session.prove(typed); };
     auto save = [&](const QString& password) {
-        if (StoreResult r = m_session.setPassword(password); !r.ok()) {
+        // The whole container is re-keyed for the new password: minutes for a large one.
+        progress().open(QStringLiteral("Setting Password..."));
+        const StoreResult r = m_session.setPassword(password, &progress());
+        progress().close();
+        if (!r.ok()) {
             m_prompts.showError(QStringLiteral("The password could not be set: %1").arg(r.message),
                                 QStringLiteral("Error"));
             return false;
@@ -135,9 +139,13 @@ void Form1::mnuSetPass() {
     WipeBoxes({dialog.Text1, dialog.Text2, dialog.Text3});
 }
 
-void Form1::mnuExit() { close(); }
+void Form1::mnuExit() {
+    close();
+}
 
-void Form1::mnuCTemp() { ClearTemp(m_tempFolder); }
+void Form1::mnuCTemp() {
+    ClearTemp(m_tempFolder);
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     leaveContainer();
