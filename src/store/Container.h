@@ -22,7 +22,8 @@ enum class ContainerState {
 StoreResult SwapHeaderBlocks(const QString& path);
 
 // Whether the file is a container as it lies on disk: a keyed database holding the table MainKeys and nothing but
-// a container's own tables and indexes. Learnt from a private copy of its first page; the file is only read.
+// a container's own tables and indexes (for one keyed with its user password: only while its key is known). Learnt
+// from a private copy of its first page; the file is only read.
 bool OpensAsContainer(const QString& path);
 
 // Locks the file when it is a container as it lies (closing its connection first), and lets other programs have it

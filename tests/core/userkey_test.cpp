@@ -17,8 +17,6 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -152,31 +150,18 @@ TEST_F(UserKeyTest, KilledRekeyLeavesOldOrNewPassword) {
         SCOPED_TRACE(stopAt);
         const QString file = path(QString("c%1.kst").arg(stopAt));
         ASSERT_TRUE(QFile::copy(model, file));
-        Databases::CloseAll();
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        if (child == 0) {
+        const char said = KilledChild([&](const std::function<void()>& stop) {
             ContainerSession session;
             if (!session.open(file).opened() || !session.prove("old"))
-                _exit(2);
+                return;
             RecordingProgress progress;
             progress.shown = [&](qint64 done, qint64 total) {
-                if ((total > 1 || stopAt == 0) && done == total * stopAt / 4 && write(ready[1], "x", 1) == 1)
-                    pause();
+                if ((total > 1 || stopAt == 0) && done == total * stopAt / 4)
+                    stop();
             };
-            const bool set = session.setPassword("new", &progress).ok();
-            if (write(ready[1], set ? "d" : "f", 1) == 1)
-                pause();
-            _exit(3);
-        }
-        char said = 0;
-        ASSERT_EQ(read(ready[0], &said, 1), 1);
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        close(ready[0]);
-        close(ready[1]);
-        EXPECT_EQ(said, stopAt == 5 ? 'd' : 'x');
+            session.setPassword("new", &progress); // its outcome shows in what opens the file afterwards
+        });
+        EXPECT_EQ(said, stopAt == 5 ? 'r' : 's');
 
         const std::string withOld = open(file, QString("old"));
         const std::string withNew = open(file, QString("new"));

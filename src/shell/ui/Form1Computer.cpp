@@ -128,8 +128,9 @@ void Form1::mnuSetPass() {
         const StoreResult r = m_session.setPassword(password, &progress());
         progress().close();
         if (!r.ok()) {
-            m_prompts.showError(QStringLiteral("The password could not be set: %1").arg(r.message),
-                                QStringLiteral("Error"));
+            m_prompts.showError(
+                QStringLiteral("The password could not be set; the container keeps its old one.\n%1").arg(r.message),
+                QStringLiteral("Error"));
             return false;
         }
         return true;
