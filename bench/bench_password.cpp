@@ -49,18 +49,20 @@ void Fill(const QString& dir, const QString& db, qint64 megabytes) {
     QFile::remove(source);
 }
 
-// Peak memory from the first record copied on: the key derivation and the verifier before it have their own,
-// fixed cost.
+// Peak memory up to the first record copied (the verifier and the key derivation, of fixed cost) and from then on.
 class CopyPeak : public ProgressView {
 public:
-    double peakMB = -1;
+    double beforeMB = -1;
+    double copyMB = -1;
     void open(const QString&) override {}
     void setItem(const QString&) override {}
     void ShowProgress(qint64 done, qint64 total) override {
-        if (total > 1 && done == 1)
+        if (total > 1 && done == 1) {
+            beforeMB = PeakMemoryMB();
             Shell(QStringLiteral("echo 5 > /proc/%1/clear_refs").arg(getpid())); // resets VmHWM
+        }
         if (total > 1 && done == total)
-            peakMB = PeakMemoryMB();
+            copyMB = PeakMemoryMB();
     }
     void betweenSteps() override {}
     void close() override {}
@@ -119,7 +121,8 @@ void MeasureSetPassword(const QString& dir, qint64 megabytes) {
         ContainerSession session;
         CopyPeak progress;
         const bool ok = session.open(ours).opened() && session.setPassword(kPassword, &progress).ok();
-        std::printf("  peak while copying and checking            %8.1f MB\n", progress.peakMB);
+        std::printf("  peak before copying (verifier, key)        %8.1f MB\n", progress.beforeMB);
+        std::printf("  peak while copying and checking            %8.1f MB\n", progress.copyMB);
         return ok;
     });
     const double vacuum = MeasureInChild("VACUUM of a copy, through our connection", [&] {

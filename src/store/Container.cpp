@@ -96,32 +96,41 @@ bool IsContainerFile(QFile& file, bool exchanged, StoreResult& error) {
     return IsContainerPage(exchanged ? Exchanged(page) : page, size, error);
 }
 
-// The salt of the open `file` when it bears the mark of a container keyed with its user password, as it lies or
-// with its header blocks exchanged (locked); empty otherwise.
-QByteArray MarkedSalt(QFile& file) {
+// Where a container keyed with its user password shows its mark: the salt, as it lies or with the header blocks
+// exchanged (locked).
+struct Mark {
+    QByteArray salt; // empty when the file bears no mark
+    bool exchanged = false;
+};
+
+Mark MarkOf(QFile& file) {
     const qint64 size = file.size();
     if (size < kCipherPageSize || size % kCipherPageSize != 0 || !file.seek(0))
         return {};
     const QByteArray head = file.read(2 * kBlock);
     if (head.size() != 2 * kBlock)
         return {};
-    for (const QByteArray& salt : {head.left(kSaltLength), Exchanged(head).left(kSaltLength)})
-        if (HasPasswordMark(salt))
-            return salt;
+    for (bool exchanged : {false, true})
+        if (const QByteArray salt = (exchanged ? Exchanged(head) : head).left(kSaltLength); HasPasswordMark(salt))
+            return {salt, exchanged};
     return {};
 }
 
 // What the file is as it lies on disk.
 ContainerState Classify(QFile& file, StoreResult& error) {
+    // A file with the mark is tried only as it bears it, and only with the key made from its password: trying it
+    // with the database password would cost a key derivation for nothing.
+    if (const Mark mark = MarkOf(file); !mark.salt.isEmpty()) {
+        if (IsContainerFile(file, mark.exchanged, error))
+            return mark.exchanged ? ContainerState::Locked : ContainerState::Unlocked;
+        return error.ok() ? ContainerState::PasswordKeyed : ContainerState::Failed;
+    }
     // Containers are normally locked: the exchanged header is tried first, so opening one derives one key.
     if (IsContainerFile(file, true, error))
         return ContainerState::Locked;
     if (error.ok() && IsContainerFile(file, false, error))
         return ContainerState::Unlocked;
-    if (!error.ok())
-        return ContainerState::Failed;
-    // Without its key, a container keyed with its user password shows only its mark.
-    return MarkedSalt(file).isEmpty() ? ContainerState::NotContainer : ContainerState::PasswordKeyed;
+    return error.ok() ? ContainerState::NotContainer : ContainerState::Failed;
 }
 
 bool Opened(ContainerState state) {
@@ -267,7 +276,7 @@ ContainerState UnlockContainer(const QString& path, StoreResult* error) {
 
 ContainerState UnlockWithPassword(const QString& path, const QString& password, StoreResult* error) {
     QFile file(path);
-    const QByteArray salt = file.open(QIODevice::ReadOnly) ? MarkedSalt(file) : QByteArray();
+    const QByteArray salt = file.open(QIODevice::ReadOnly) ? MarkOf(file).salt : QByteArray();
     file.close();
     if (salt.isEmpty())
         return UnlockContainer(path, error);
@@ -284,15 +293,15 @@ ContainerState UnlockWithPassword(const QString& path, const QString& password, 
 
 QByteArray ProvenPasswordKey(const QString& path, const QString& password, bool& locked) {
     QFile file(path);
-    const QByteArray salt = file.open(QIODevice::ReadOnly) ? MarkedSalt(file) : QByteArray();
-    QByteArray key = salt.isEmpty() ? QByteArray() : DerivePasswordKey(salt, password);
+    const Mark mark = file.open(QIODevice::ReadOnly) ? MarkOf(file) : Mark();
+    QByteArray key = mark.salt.isEmpty() ? QByteArray() : DerivePasswordKey(mark.salt, password);
     if (key.isEmpty())
         return {};
-    Databases::AddKey(salt, key);
+    Databases::AddKey(mark.salt, key);
     StoreResult error;
-    locked = IsContainerFile(file, true, error);
-    const bool proven = locked || IsContainerFile(file, false, error);
-    Databases::ForgetKey(salt);
+    const bool proven = IsContainerFile(file, mark.exchanged, error);
+    Databases::ForgetKey(mark.salt);
+    locked = mark.exchanged;
     if (!proven)
         Wipe(key);
     return key;

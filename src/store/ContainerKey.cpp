@@ -26,11 +26,14 @@ bool HasPasswordMark(const QByteArray& salt) {
 
 QByteArray NewSalt(bool passwordKeyed) {
     QByteArray salt(kSaltLength, Qt::Uninitialized);
+    // The lock exchanges bytes 0-9 with 10-19: the mark must show in one arrangement of the header at most, and only
+    // for a container keyed with its user password.
+    auto markAt = [&](int at) { return salt.mid(at, kMark.size()) == kMark; };
     do {
         QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltLength / 4);
         if (passwordKeyed)
             salt.replace(0, kMark.size(), kMark);
-    } while (!passwordKeyed && HasPasswordMark(salt));
+    } while (markAt(10) || (!passwordKeyed && markAt(0)));
     return salt;
 }
 
