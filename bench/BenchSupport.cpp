@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,33 @@ bool ScratchArguments(int argc, char** argv, const char* name, QString& dir, qin
     dir = QDir(QString::fromLocal8Bit(argv[1])).absoluteFilePath(QString::fromLatin1(name));
     QDir().mkpath(dir);
     return true;
+}
+
+QByteArray RandomBytes(qint64 length) {
+    QByteArray bytes(length, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), length / 4);
+    return bytes;
+}
+
+void WriteRandomTree(const QString& root, int folders, int files, qint64 bytes) {
+    for (int f = 0; f < folders; ++f) {
+        const QString folder = QStringLiteral("%1/Folder %2").arg(root).arg(f, 4, 10, QLatin1Char('0'));
+        QDir().mkpath(folder);
+        for (int i = 0; i < files; ++i) {
+            QFile out(QStringLiteral("%1/file %2.bin").arg(folder).arg(i, 5, 10, QLatin1Char('0')));
+            if (!out.open(QIODevice::WriteOnly) || out.write(RandomBytes(bytes)) != bytes)
+                std::printf("  could not write %s\n", qPrintable(out.fileName()));
+        }
+    }
+}
+
+void WriteRandomFile(const QString& file, qint64 size) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block = RandomBytes(8 << 20);
+    for (qint64 done = 0; done < size; done += block.size())
+        out.write(block.constData(), qMin<qint64>(block.size(), size - done));
 }
 
 int Shell(const QString& command) {

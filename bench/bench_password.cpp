@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -28,12 +27,7 @@ constexpr int kFilesPerFolder = 100;
 // A container of about `megabytes` MB of 1 MB files, in folders of kFilesPerFolder.
 void Fill(const QString& dir, const QString& db, qint64 megabytes) {
     const QString source = dir + "/source.bin";
-    QByteArray bytes(1'000'000, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-    QFile out(source);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        std::printf("  could not write %s\n", qPrintable(source));
-    out.close();
+    WriteRandomFile(source, 1'000'000);
     CreateNewComputer(db);
     Batch batch(db);
     for (qint64 i = 0; i < megabytes; ++i) {
