@@ -7,12 +7,11 @@
 
 // Defragment and Format build a new container beside the open one, in the working copy, and put it in the
 // container's place with one rename. Until that rename the container is only read; a failure at any point, or a
-// killed process, leaves it whole and openable, and this program's hold on it goes over to the new file.
+// killed process, leaves it whole and openable, and this program's hold on it goes over to the new file. Defragment
+// and Format keep the keying of the container: the new file has its salt, and so the same key.
 
 // The working copy of the container at `path`: the same path followed by "~t".
 QString WorkingCopyPath(const QString& path);
-
-// Defragment and Format keep the keying of the container: the new file has its salt, and so the same key.
 
 // Copies every record of the container at `path` (MainKeys, Sets, Files and the pieces of large contents in
 // FileSegments), in the order stored and each under its own row number, into a new container in the working copy,
