@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QThread>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -44,9 +45,18 @@ std::vector<double> ShellRuns(int runs, const std::function<QString(int)>& comma
     return seconds;
 }
 
-// Seconds of each of `runs` runs of a command of ours, each in its own child process, with the highest peak memory.
+// CPU seconds (user and system) this process has used so far.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds of each of `runs` runs of a command of ours, each in its own child process, with the highest peak memory
+// and the median CPU time: on a machine shared with other work the wall time says more about the load than about us.
 std::vector<double> OurRuns(int runs, double& peakMB, const std::function<void(int)>& command) {
     std::vector<double> seconds;
+    std::vector<double> cpu;
     peakMB = 0;
     for (int i = 0; i < runs; ++i) {
         Shell(QStringLiteral("sync"));
@@ -54,18 +64,22 @@ std::vector<double> OurRuns(int runs, double& peakMB, const std::function<void(i
         if (pipe(pipeEnds) != 0)
             return seconds;
         InChild([&] {
+            const double cpuBefore = CpuSeconds();
             const double s = Seconds([&] { command(i); });
-            const double result[2] = {s, PeakMemoryMB()};
+            const double result[3] = {s, PeakMemoryMB(), CpuSeconds() - cpuBefore};
             return write(pipeEnds[1], result, sizeof result) == sizeof result ? 0 : 1;
         });
-        double result[2] = {0, 0};
+        double result[3] = {0, 0, 0};
         if (read(pipeEnds[0], result, sizeof result) == sizeof result) {
             seconds.push_back(result[0]);
             peakMB = qMax(peakMB, result[1]);
+            cpu.push_back(result[2]);
         }
         close(pipeEnds[0]);
         close(pipeEnds[1]);
     }
+    if (!cpu.empty())
+        std::printf("  (cpu of ours: median %.3f s)\n", Median(cpu));
     return seconds;
 }
 

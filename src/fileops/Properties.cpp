@@ -1,25 +1,47 @@
 #include "Properties.h"
 
 #include "store/ChildEntry.h"
+#include "store/Database.h"
 #include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 
+#include <optional>
+
 namespace {
 
+// One read transaction for a whole count, so each lookup does not lock and check the file anew. A failed read ends
+// it: once a page failed its check, SQLite refuses every later page of the same transaction.
+class Reading {
+public:
+    explicit Reading(const QString& container) : m_container(container) { m_batch.emplace(container); }
+    void check(const StoreResult& read) {
+        if (read.ok())
+            return;
+        m_batch.reset();
+        m_batch.emplace(m_container);
+    }
+
+private:
+    QString m_container;
+    std::optional<Batch> m_batch;
+};
+
 void CountItem(const ChildEntry& item, const QString& container, SizeTotals& totals,
-               const std::function<void(const SizeTotals&)>& counted) {
+               const std::function<void(const SizeTotals&)>& counted, Reading& reading) {
+    StoreResult read;
     if (item.type == kFileType) {
-        totals.bytes += GetStoredSize(item.path, container);
+        totals.bytes += GetStoredSize(item.path, container, &read);
+        reading.check(read);
         ++totals.files;
         counted(totals);
         return;
     }
     QStringList paths, types;
-    ListChildren(item.path, paths, types, container);
+    reading.check(ListChildren(item.path, paths, types, container));
     for (qsizetype i = 0; i < paths.size(); ++i) {
         // A sibling whose list key collides shares this list, not these children.
         if (IsChildOf(paths[i], item.path))
-            CountItem({paths[i], types[i]}, container, totals, counted);
+            CountItem({paths[i], types[i]}, container, totals, counted, reading);
     }
 }
 
@@ -27,8 +49,9 @@ void CountItem(const ChildEntry& item, const QString& container, SizeTotals& tot
 
 void GetSize(const QString& iPath, const QString& container, SizeTotals& totals,
              const std::function<void(const SizeTotals&)>& counted) {
+    Reading reading(container);
     if (const auto entry = FindChild(ParentOf(iPath).value_or(QString()), iPath, container))
-        CountItem(*entry, container, totals, counted);
+        CountItem(*entry, container, totals, counted, reading);
 }
 
 QString SizeText(qint64 bytes) {

@@ -147,6 +147,15 @@ public:
         return StoreResult::Success();
     }
 
+    // Reads the last stored byte alone, without the bytes before it; it must be the filler byte.
+    StoreResult readOnlyFiller() {
+        m_index = m_segments.size() - 1;
+        if (StoreResult r = next(); !r.ok())
+            return r;
+        m_offset = m_segments[m_index].size - 1;
+        return readFiller();
+    }
+
     // Reads the last stored byte, which must be the filler byte.
     StoreResult readFiller() {
         char filler = 1;
@@ -472,8 +481,8 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
     Connection* db = Open(table, path, &error);
     if (!db)
         return error;
-    Savepoint step(db);
     if (table != kFiles) {
+        Savepoint step(db);
         const int rc = db->prepare(Sql("INSERT INTO %1 (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM %1 WHERE "
                                        "TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1);",
                                        table))
@@ -482,12 +491,20 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
                            .step();
         return rc == SQLITE_DONE ? step.release() : db->lastError(rc);
     }
+    // Outside a transaction the savepoint is the copy's own. Inside one it would copy every page the copy touches to
+    // the statement journal, which costs more than copying a small file; there a failure removes the new rows.
+    std::optional<Savepoint> step;
+    if (!db->inTransaction())
+        step.emplace(db);
     // Copied record by record, so a large content is never held whole in memory.
     qint64 source = 0;
     std::vector<Segment> pieces;
     StoreResult r = FirstFileRow(db, key, source);
     if (r.ok())
         r = PiecesOf(db, key, source, pieces);
+    // Pieces lost from the end leave a value that looks whole but for its filler byte.
+    if (r.ok() && !pieces.empty())
+        r = ValueReader(db, key, pieces).readOnlyFiller();
     if (!r.ok())
         return r;
     int rc =
@@ -495,17 +512,25 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
             .bind(1, source)
             .bind(2, newKey)
             .step();
-    if (rc == SQLITE_DONE)
+    const qint64 copy = rc == SQLITE_DONE ? sqlite3_last_insert_rowid(db->handle()) : 0;
+    // One piece per statement: a statement that reads the table it writes first gathers every row it reads in
+    // memory, which for a large content would be all of it.
+    for (size_t i = 1; i < pieces.size() && rc == SQLITE_DONE; ++i)
         rc = db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) SELECT ?2, Seq, ValueKey FROM FileSegments "
-                         "WHERE FileRow = ?1 ORDER BY Seq;")
-                 .bind(1, source)
-                 .bind(2, qint64(sqlite3_last_insert_rowid(db->handle())))
+                         "WHERE rowid = ?1;")
+                 .bind(1, pieces[i].rowid)
+                 .bind(2, copy)
                  .step();
     r = Done(db, rc);
-    // A page that failed its check on the way would leave zeros in the copy.
+    // A page that failed its check on the way would leave zeros in the copy; it also makes later statements fail.
     if (StoreResult pages = PagesChecked(db, key); !pages.ok())
-        return pages;
-    return r.ok() ? step.release() : r;
+        r = pages;
+    if (!r.ok()) {
+        if (!step)
+            DeleteFileRowsOf(db, copy);
+        return r;
+    }
+    return step ? step->release() : StoreResult::Success();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ TEST_F(SubtreesTest, ARenameStoppedHalfWayLeavesEveryItemReachable) {
     EXPECT_EQ(Listing("Kistana", container), (QStringList{"Src\\", "Dst\\"}));
 }
 
-TEST_F(SubtreesTest, RenameRekeysContentsWithoutRewritingThem) {
+TEST_F(SubtreesTest, RenameRekeysContentsAndCopyTakesThemWhole) {
     makeTree();
     const auto rowsOf = [&](const QString& key) {
         QStringList values, types;
@@ -122,10 +122,13 @@ TEST_F(SubtreesTest, RenameRekeysContentsWithoutRewritingThem) {
     EXPECT_TRUE(Listing("Kistana\\Src", container).isEmpty());
     EXPECT_TRUE(Listing("Kistana\\Src\\Sub", container).isEmpty());
     // A large content keeps its pieces where they are: the same records answer to the new key.
-    addFile("Kistana\\big.bin", Pattern(kPieceSize + 1000, 7));
+    addFile("Kistana\\big.bin", Pattern(2 * kPieceSize + 1000, 7));
     ASSERT_TRUE(Rename("Kistana\\big.bin", "Kistana\\large.bin", container).ok());
-    EXPECT_TRUE(stored("Kistana\\large.bin") == Pattern(kPieceSize + 1000, 7));
+    EXPECT_TRUE(stored("Kistana\\large.bin") == Pattern(2 * kPieceSize + 1000, 7));
     EXPECT_EQ(GetStoredSize("Kistana\\big.bin", container), 0);
+    // And a copy takes every piece.
+    ASSERT_TRUE(CopyFolder("Kistana\\large.bin", "Kistana\\copy.bin", container).ok());
+    EXPECT_TRUE(stored("Kistana\\copy.bin") == Pattern(2 * kPieceSize + 1000, 7));
 }
 
 TEST_F(SubtreesTest, RenameRefusesNamesTakenInAnyCase) {

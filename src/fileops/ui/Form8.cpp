@@ -19,6 +19,16 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QRect& place, const QS
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
+
+// A caption and its value on one line. The value starts at its place, or after the caption where the caption's
+// font (Tahoma is seldom installed here) draws wider than the place allows, keeping its right edge.
+QLabel* AddField(QWidget* parent, const char* caption, const QRect& captionPlace, const char* name, const QRect& place,
+                 const QString& text) {
+    const QLabel* title = AddLabel(parent, "", captionPlace, QString::fromLatin1(caption));
+    QRect field = place;
+    field.setLeft(qMax(place.left(), title->x() + title->fontMetrics().horizontalAdvance(title->text()) + 4));
+    return AddLabel(parent, name, field, text);
+}
 } // namespace
 
 Form8::Form8(QWidget* parent)
@@ -26,6 +36,8 @@ Form8::Form8(QWidget* parent)
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Properties"));
     setModal(false);
+    // Shown without owner: it must not keep the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
@@ -33,16 +45,13 @@ Form8::Form8(QWidget* parent)
     Frame1 = new QGroupBox(QStringLiteral("File Information"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(Twips(120, 120, 3735, 2655));
-    // Captions first, so the values (which start where a long caption ends) are drawn over them.
-    AddLabel(Frame1, "Label1", Twips(120, 360, 975, 255), QStringLiteral("Name :"));
-    AddLabel(Frame1, "Label2", Twips(120, 600, 1095, 255), QStringLiteral("Path :"));
-    AddLabel(Frame1, "Label3", Twips(120, 1800, 1095, 255), QStringLiteral("File Count :"));
-    AddLabel(Frame1, "Label4", Twips(120, 2040, 975, 255), QStringLiteral("Size :"));
-    LabP1 = AddLabel(Frame1, "LabP1", Twips(720, 360, 2895, 255), QString());
-    LabP2 = AddLabel(Frame1, "LabP2", Twips(600, 600, 3015, 975), QString());
+    LabP1 = AddField(Frame1, "Name :", Twips(120, 360, 975, 255), "LabP1", Twips(720, 360, 2895, 255), QString());
+    LabP2 = AddField(Frame1, "Path :", Twips(120, 600, 1095, 255), "LabP2", Twips(600, 600, 3015, 975), QString());
     LabP2->setWordWrap(true);
-    LabP3 = AddLabel(Frame1, "LabP3", Twips(960, 1800, 2655, 255), QStringLiteral("0"));
-    LabP4 = AddLabel(Frame1, "LabP4", Twips(600, 2040, 3015, 255), QStringLiteral("0"));
+    LabP3 = AddField(Frame1, "File Count :", Twips(120, 1800, 1095, 255), "LabP3", Twips(960, 1800, 2655, 255),
+                     QStringLiteral("0"));
+    LabP4 = AddField(Frame1, "Size :", Twips(120, 2040, 975, 255), "LabP4", Twips(600, 2040, 3015, 255),
+                     QStringLiteral("0"));
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(Twips(2520, 2880, 975, 375));
