@@ -2,6 +2,7 @@
 #include "Form1.h"
 
 #include "fileops/ui/ProgressWindow.h"
+#include "pictures/ui/PictureBox.h"
 #include "platform/ui/MenuImages.h"
 #include "shell/ui/Form7.h"
 #include "shell/ui/ImageLists.h"
@@ -96,9 +97,10 @@ void Form1::buildControls() {
     PF1 = new QWidget(client);
     PF1->setObjectName(QStringLiteral("PF1"));
     PF1->setGeometry(0, kLineTop, 187, 147);
-    I1 = new QLabel(PF1);
+    I1 = new PictureBox(PF1);
     I1->setObjectName(QStringLiteral("I1"));
     I1->setGeometry(0, 0, 187, 147);
+    connectPreview();
     SB1 = new QStatusBar(client);
     SB1->setObjectName(QStringLiteral("SB1"));
     client->installEventFilter(this);
@@ -158,6 +160,7 @@ void Form1::registerCommands() {
     addCommand(QStringLiteral("Command6"), &Form1::Command6_Click, Access::Looks);
     addCommand(QStringLiteral("mnuAbout"), &Form1::mnuAbout, Access::Looks);
     registerFileCommands();
+    registerPictureCommands();
 }
 
 void Form1::runCommand(const QString& name) {
