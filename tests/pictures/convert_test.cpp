@@ -95,6 +95,15 @@ TEST_F(ConvertTest, APictureThatDoesNotLoadIsReportedAndNothingIsStored) {
     EXPECT_TRUE(prompts.errors[0].contains("Kistana\\broken.bmp")) << prompts.errors[0].toStdString();
 }
 
+TEST_F(ConvertTest, AJpegThatCannotBeStoredIsReported) {
+    store("a.bmp", Encoded("BMP"));
+    ASSERT_TRUE(AddChild("Kistana", "Kistana\\a.jpg", "", container).ok()); // a folder holds the name
+    convert({"a.bmp"});
+    EXPECT_EQ(Listing("Kistana", container), (QStringList{"a.bmp", "a.jpg\\"}));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("Kistana\\a.jpg")) << prompts.errors[0].toStdString();
+}
+
 TEST_F(ConvertTest, ANameThatWouldLeaveTheConversionFolderIsRefused) {
     store("a.bmp", Encoded("BMP"));
     ASSERT_TRUE(AddChild("Kistana", "Kistana\\..", "File", container).ok());
