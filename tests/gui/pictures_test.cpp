@@ -327,6 +327,14 @@ TEST_F(PicturesTest, SettingsOpenOnTheHeldValuesAndOkReplacesBadBoxes) {
     EXPECT_EQ(window.settings().PlayInterval, 2500);
     EXPECT_EQ(ReadValue("Sets", "MaxStorage", "", sets), "0");
     EXPECT_EQ(ReadValue("Sets", "PlayInterval", "", sets), "2500 ms");
+
+    int interval = 0; // the viewer takes the interval as it opens
+    WhenModal<Form10>([&](Form10* viewer) {
+        interval = viewer->Timer1->interval();
+        viewer->reject();
+    });
+    window.runCommand("mnuPlay");
+    EXPECT_EQ(interval, 2500);
 }
 
 } // namespace
