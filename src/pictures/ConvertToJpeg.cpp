@@ -5,6 +5,7 @@
 #include "PictureItems.h"
 #include "fileops/AddFiles.h"
 #include "fileops/CommandContext.h"
+#include "fileops/Editing.h"
 #include "fileops/Export.h"
 #include "fileops/ItemFailures.h"
 #include "open/TempFolder.h"
@@ -37,6 +38,11 @@ void ConvertOne(const CommandContext& ctx, const QString& name, const QString& f
     const QString jpegPath = ctx.folder + QLatin1Char('\\') + JpegName(name);
     if (const StoreResult stored = MakeFile(jpegPath, *target, ctx.container, &ctx.progress); !stored.ok())
         return failures.add(jpegPath, stored.message);
+    // Only a source whose JPEG was stored is deleted, and never the JPEG itself (x.jpg written again).
+    if (!ctx.settings.Delete || JpegName(name).compare(name, Qt::CaseInsensitive) == 0)
+        return;
+    if (const StoreResult deleted = DeleteFile(itemPath, ctx.container, &ctx.progress); !deleted.ok())
+        failures.add(itemPath, deleted.message);
 }
 
 // Writes the selected files into the conversion folder; folders stay in the container, since only files convert.

@@ -79,6 +79,21 @@ TEST_F(ConvertTest, StoresAJpegBesideEachPictureAndLeavesTheRest) {
     EXPECT_FALSE(QFileInfo::exists(ConversionFolder(temp)));
 }
 
+TEST_F(ConvertTest, TheDeleteSettingRemovesEachSourceWhoseJpegWasStored) {
+    store("a.bmp", Encoded("BMP"));
+    store("b.bmp", Encoded("BMP"));
+    store("x.JPG", Encoded("JPEG"));
+    store("notes.txt", "text");
+    store("c.bmp", Encoded("BMP"));
+    ASSERT_TRUE(AddChild("Kistana", "Kistana\\c.jpg", "", container).ok()); // c's JPEG cannot be stored
+    settings.Delete = true;
+    convert({"a.bmp", "b.bmp", "x.JPG", "notes.txt", "c.bmp"});
+    EXPECT_EQ(Listing("Kistana", container), (QStringList{"x.JPG", "notes.txt", "c.bmp", "c.jpg\\", "a.jpg", "b.jpg"}));
+    EXPECT_EQ(QImage::fromData(stored("x.JPG"), "JPEG").size(), QSize(8, 6));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("Kistana\\c.jpg")) << prompts.errors[0].toStdString();
+}
+
 TEST_F(ConvertTest, ANameWithoutADotIsStoredAsJpg) {
     store("bmp", Encoded("BMP"));
     convert({"bmp"});
@@ -93,15 +108,6 @@ TEST_F(ConvertTest, APictureThatDoesNotLoadIsReportedAndNothingIsStored) {
     EXPECT_EQ(Listing("Kistana", container), QStringList{"broken.bmp"});
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains("Kistana\\broken.bmp")) << prompts.errors[0].toStdString();
-}
-
-TEST_F(ConvertTest, AJpegThatCannotBeStoredIsReported) {
-    store("a.bmp", Encoded("BMP"));
-    ASSERT_TRUE(AddChild("Kistana", "Kistana\\a.jpg", "", container).ok()); // a folder holds the name
-    convert({"a.bmp"});
-    EXPECT_EQ(Listing("Kistana", container), (QStringList{"a.bmp", "a.jpg\\"}));
-    ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].contains("Kistana\\a.jpg")) << prompts.errors[0].toStdString();
 }
 
 TEST_F(ConvertTest, ANameThatWouldLeaveTheConversionFolderIsRefused) {

@@ -1,6 +1,7 @@
 // Form1's window: its controls and their layout, the command dispatch, the file list's gestures, About.
 #include "Form1.h"
 
+#include "fileops/ui/Form8.h"
 #include "fileops/ui/ProgressWindow.h"
 #include "pictures/ui/PictureBox.h"
 #include "platform/ui/MenuImages.h"
@@ -161,6 +162,7 @@ void Form1::registerCommands() {
     addCommand(QStringLiteral("mnuAbout"), &Form1::mnuAbout, Access::Looks);
     registerFileCommands();
     registerPictureCommands();
+    registerEditCommands();
 }
 
 void Form1::runCommand(const QString& name) {
