@@ -1,5 +1,8 @@
 #include "SettingsForm.h"
 
+#include "store/ModDataBase.h"
+#include "store/Settings.h"
+
 namespace {
 
 // What the megabyte box shows while there is no storage limit.
@@ -38,4 +41,19 @@ SettingsOk PressOk(const SettingsForm& form) {
                   {QStringLiteral("MaxStorage"), storage},
                   {QStringLiteral("PlayInterval"), interval}};
     return ok;
+}
+
+StoreResult ApplySettings(const SettingsOk& ok, Settings& settings, const QString& settingsFile) {
+    settings.JpegQua = ok.quality;
+    settings.Delete = ok.deleteSource;
+    settings.MaxStorage = ok.maxStorage;
+    settings.PlayInterval = ok.playInterval;
+    if (StoreResult made =
+            CreateTable(QStringLiteral("Sets"), QStringLiteral("TreeKey Text,ValueKey Text"), settingsFile);
+        !made.ok())
+        return made;
+    for (const auto& [key, value] : ok.records)
+        if (StoreResult written = WriteValue(QStringLiteral("Sets"), key, value, settingsFile); !written.ok())
+            return written;
+    return StoreResult::Success();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "store/Database.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
+
+struct Settings;
 
 // The controls of the Settings dialog. Each box's number is that of its text as start-up reads set.db
 // (ReadWholeNumber: the decimal number the text starts with, rounded; 0 when it starts with none), read by the
@@ -38,3 +42,7 @@ struct SettingsOk {
 
 // OK: an interval whose number is below 1 (0, negative, no number, or under a half) becomes "1".
 SettingsOk PressOk(const SettingsForm& form);
+
+// Takes `ok`'s values into `settings` at once, then writes its records into table Sets of `settingsFile` (made when
+// missing). The values stay in effect when the file cannot be written; the result says why.
+StoreResult ApplySettings(const SettingsOk& ok, Settings& settings, const QString& settingsFile);

@@ -1,6 +1,7 @@
 // The folder view: pictures by kind, filling the list, Go and Up, New Folder and Insert 200 Folder.
 #include "GuiSupport.h"
 #include "WindowFixture.h"
+#include "pictures/ui/PictureBox.h"
 
 #include "store/UserPassword.h"
 #include "store/ui/Form4.h"
@@ -99,12 +100,12 @@ TEST_F(FolderViewTest, GoAndUp) {
 
 TEST_F(FolderViewTest, UpAtTheRootOnlyClearsThePreview) {
     const QString file = openContainer({"Kistana\\a.txt"});
-    QPixmap picture(4, 4);
+    QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    window.I1->setPixmap(picture);
+    window.I1->setPicture(picture);
     addChild(file, "Kistana\\b.txt");
     window.runCommand("Command2");
-    EXPECT_TRUE(window.I1->pixmap().isNull());
+    EXPECT_TRUE(window.I1->picture().isNull());
     EXPECT_EQ(listed(), QStringList{"a.txt"}); // not reloaded
 }
 

@@ -3,6 +3,7 @@
 
 #include "fileops/ui/Form8.h"
 #include "fileops/ui/ProgressWindow.h"
+#include "pictures/ui/PictureBox.h"
 #include "platform/ui/MenuImages.h"
 #include "shell/ui/Form7.h"
 #include "shell/ui/ImageLists.h"
@@ -97,9 +98,10 @@ void Form1::buildControls() {
     PF1 = new QWidget(client);
     PF1->setObjectName(QStringLiteral("PF1"));
     PF1->setGeometry(0, kLineTop, 187, 147);
-    I1 = new QLabel(PF1);
+    I1 = new PictureBox(PF1);
     I1->setObjectName(QStringLiteral("I1"));
     I1->setGeometry(0, 0, 187, 147);
+    connectPreview();
     SB1 = new QStatusBar(client);
     SB1->setObjectName(QStringLiteral("SB1"));
     client->installEventFilter(this);
@@ -159,6 +161,7 @@ void Form1::registerCommands() {
     addCommand(QStringLiteral("Command6"), &Form1::Command6_Click, Access::Looks);
     addCommand(QStringLiteral("mnuAbout"), &Form1::mnuAbout, Access::Looks);
     registerFileCommands();
+    registerPictureCommands();
     registerEditCommands();
 }
 

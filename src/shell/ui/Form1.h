@@ -1,6 +1,8 @@
 #pragma once
 
 #include "fileops/ClipClass.h"
+#include "pictures/PicturePreview.h"
+#include "pictures/SlideShow.h"
 #include "platform/ui/ImageList.h"
 #include "shell/CommandGuard.h"
 #include "shell/ui/FileList.h"
@@ -8,6 +10,7 @@
 #include "store/Settings.h"
 
 #include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <functional>
@@ -17,6 +20,7 @@ struct CommandContext;
 class Desktop;
 class Form8;
 class MenuImages;
+class PictureBox;
 class ProgressView;
 class ProgressWindow;
 class Prompts;
@@ -101,6 +105,20 @@ public:
 
     void mnuAbout();
 
+    // ---- Pictures
+    // An item click: previews the list's selected item when it is a picture file.
+    void LV1ClickEv();
+    void mnuZoomin();
+    void mnuZoomout();
+    void mnuResetPic();
+    void mnuDispIm();   // Display Images: previewing on or off
+    void mnuConvJpeg(); // Convert To Jpeg: the selected items
+    void mnuPlay();     // Play Pictures: the full-screen viewer
+    void mnuSets();     // Settings
+    // The held picture P1, at its natural size: what the preview draws, zooms and resets.
+    const QImage& heldPicture() const { return P1; }
+    const PicturePreview& preview() const { return m_preview; }
+
     // ---- Files in and out
     void Command3_Click();  // Add File
     void mnuImport();       // Import a folder tree
@@ -118,7 +136,7 @@ public:
     QFrame* Line1;
     QFrame* Line2;
     QWidget* PF1;
-    QLabel* I1;
+    PictureBox* I1;
     QStatusBar* SB1;
     ImageList IL1; // 32 × 32: toolbar and file list
     ImageList IL2; // 16 × 16: menus
@@ -159,6 +177,11 @@ private:
     // Locks the open container and forgets it and its password: afterwards no container is open.
     void leaveContainer();
     void clearPreview();
+    void registerPictureCommands();
+    void connectPreview();
+    bool previewing() const;
+    // Puts I1 where m_preview says and draws P1 stretched into it.
+    void showPreview();
     // Shows the password prompt; true when the password typed into it is then right.
     bool askPassword();
 
@@ -178,4 +201,8 @@ private:
     Settings m_settings;
     ClipClass m_clip;
     std::unique_ptr<Form8> m_form8; // shown without owner, like the design's; lives as long as the window
+
+    QImage P1;                     // the held picture
+    PicturePreview m_preview{187}; // PF1's fixed width
+    SlideShow m_slides;            // the full-screen viewer's state, kept between its openings
 };
