@@ -10,3 +10,9 @@ bool IsFormLoaded(const QString& name) {
         return w->isVisible() && w->objectName().compare(name, Qt::CaseInsensitive) == 0;
     });
 }
+
+QFont TahomaFont() {
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    return tahoma;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "clipboard/ClipboardScan.h"
+#include "clipboard/SystemClipboard.h"
+#include "platform/SystemProcesses.h"
 #include "platform/ui/ImageList.h"
 #include "shell/CommandGuard.h"
 #include "shell/ui/FileList.h"
@@ -24,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 
 // The main window: the open container's folders in a list under a path box, with the commands around them.
@@ -50,6 +54,8 @@ public:
     MenuImages& menuImages() const { return *m_Menus; }
     // The progress window that long operations open, shared by all of them.
     ProgressView& progress() const;
+    // Where Run starts programs: the system's unless a test puts its own in place.
+    void setProcesses(Processes& processes) { m_processes = &processes; }
 
     // ---- Commands, by design name. A command that changes the container does not start while another one
     // runs (see CommandGuard); names without a handler yet do nothing.
@@ -94,6 +100,16 @@ public:
     // Stores files and folders dropped onto the list, in the order given.
     void LV1_OLEDragDrop(const QStringList& paths);
 
+    // ---- Clipboard, phone book, Program Access, Run, Defragment and Format
+    void mnuPasteWin();    // Paste from windows: the clipboard's file list, stored as a drop
+    void mnuCLS();         // Scan Clipboard on or off
+    void Timer1_Timer();   // one tick of the scan
+    void mnuPB();          // Add Phone Book Entry
+    void mnuSetAcc();      // Program Access
+    void mnuRuner();       // Run
+    void mnuDefrag();      // Defragment
+    void Command5_Click(); // Format
+
     // ---- Controls
     QToolBar* Toolbar1;
     QLineEdit* Text1;
@@ -104,8 +120,9 @@ public:
     QWidget* PF1;
     QLabel* I1;
     QStatusBar* SB1;
-    ImageList IL1; // 32 × 32: toolbar and file list
-    ImageList IL2; // 16 × 16: menus
+    ImageList IL1;  // 32 × 32: toolbar and file list
+    ImageList IL2;  // 16 × 16: menus
+    QTimer* Timer1; // the clipboard scan's tick, running while Scan Clipboard is on
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +142,7 @@ private:
     void addCommand(const QString& name, void (Form1::*handler)(), Access access);
     void registerCommands();
     void registerFileCommands();
+    void registerUtilityCommands();
     // What a file command works on: the open container, the current folder, the prompts, the progress window.
     CommandContext commandContext() const;
 
@@ -157,4 +175,9 @@ private:
     QString m_settingsFile;
     QString m_tempFolder;
     Settings m_settings;
+
+    SystemClipboard m_clipboard;
+    ClipboardScan m_scan{m_clipboard};
+    SystemProcesses m_systemProcesses;
+    Processes* m_processes = &m_systemProcesses;
 };
