@@ -22,10 +22,10 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, c
 }
 
 QLineEdit* AddBox(QWidget* parent, const char* name, const QString& label, int top, int width) {
-    (new QLabel(label, parent))->setGeometry(8, top, 64, 19);
+    (new QLabel(label, parent))->setGeometry(8, top, 72, 19);
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(72, top, width, 19);
+    box->setGeometry(80, top, width, 19);
     return box;
 }
 
@@ -43,8 +43,8 @@ Form6::Form6(Prompts& prompts, const QString& settingsFile, QWidget* parent)
     LV1->setRootIsDecorated(false);
     LV1->setAllColumnsShowFocus(true);
     LV1->header()->resizeSection(0, 80);
-    Text1 = AddBox(this, "Text1", QStringLiteral("Extention :"), 178, 265);
-    Text2 = AddBox(this, "Text2", QStringLiteral("Program :"), 202, 233);
+    Text1 = AddBox(this, "Text1", QStringLiteral("Extention :"), 178, 257);
+    Text2 = AddBox(this, "Text2", QStringLiteral("Program :"), 202, 225);
     Command2 = AddButton(this, "Command2", QStringLiteral("..."), {312, 201, 25, 21});
     Command4 = AddButton(this, "Command4", QStringLiteral("Close"), {88, 232, 81, 25});
     Command3 = AddButton(this, "Command3", QStringLiteral("Delete"), {172, 232, 81, 25});

@@ -44,8 +44,10 @@ Form12::Form12(const CommandContext& ctx, const QString& entryName, const QStrin
     setFixedSize(361, 233);
     setFont(TahomaFont());
     for (int i = 0; i <= kCommentField; ++i) {
+        // As wide as the room before its box, level with the box's text.
         auto* label = new QLabel(QString::fromLatin1(kPlaces[i].label), this);
-        label->move(kPlaces[i].labelAt);
+        label->setGeometry(kPlaces[i].labelAt.x(), kPlaces[i].labelAt.y(), kPlaces[i].box.x() - kPlaces[i].labelAt.x(),
+                           19);
         QWidget* box = nullptr;
         if (i < kCommentField) {
             Text1[i] = new QLineEdit(fields[i], this);

@@ -13,6 +13,9 @@ bool IsFormLoaded(const QString& name) {
 
 QFont TahomaFont() {
     QFont tahoma(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a condensed face keeps the labels within the places laid out for it.
+    tahoma.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
     tahoma.setPointSizeF(8.25);
     return tahoma;
 }
