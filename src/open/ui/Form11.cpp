@@ -19,13 +19,8 @@ Form11::Form11(Processes& processes, QWidget* parent)
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(8, 32, 361, 19);
-    Command2 = new QPushButton(QStringLiteral("Exit"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(200, 64, 81, 25);
-    Command2->setAutoDefault(false);
-    Command1 = new QPushButton(QStringLiteral("Run"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(288, 64, 81, 25);
+    Command2 = AddButton(this, "Command2", QStringLiteral("Exit"), {200, 64, 81, 25});
+    Command1 = AddButton(this, "Command1", QStringLiteral("Run"), {288, 64, 81, 25});
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &Form11::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form11::Command2_Click);

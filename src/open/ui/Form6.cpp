@@ -2,6 +2,7 @@
 
 #include "open/ProgramAccess.h"
 #include "platform/Prompts.h"
+#include "platform/ui/Forms.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -12,14 +13,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Program Access");
-
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLineEdit* AddBox(QWidget* parent, const char* name, const QString& label, int top, int width) {
     (new QLabel(label, parent))->setGeometry(8, top, 72, 19);

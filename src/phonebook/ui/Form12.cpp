@@ -25,14 +25,6 @@ const FieldPlace kPlaces[] = {
     {"Comment :", {8, 88}, {64, 88, 289, 99}},
 };
 
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 Form12::Form12(const CommandContext& ctx, const QString& entryName, const QString& tempFolder,

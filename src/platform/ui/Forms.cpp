@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -18,4 +19,12 @@ QFont TahomaFont() {
         {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
     tahoma.setPointSizeF(8.25);
     return tahoma;
+}
+
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
 }
