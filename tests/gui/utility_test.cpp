@@ -204,8 +204,15 @@ TEST_F(UtilityTest, ProgramAccessSetsListsAndDeletesPairs) {
         ASSERT_EQ(dialog->LV1->topLevelItemCount(), 2);
         EXPECT_EQ(dialog->LV1->topLevelItem(1)->text(1), "/usr/bin/viewer");
 
-        dialog->LV1->setCurrentItem(dialog->LV1->topLevelItem(0));
+        const auto clickFirstRow = [&] {
+            const QRect row = dialog->LV1->visualItemRect(dialog->LV1->topLevelItem(0));
+            QTest::mouseClick(dialog->LV1->viewport(), Qt::LeftButton, {}, row.center());
+        };
+        clickFirstRow();
         EXPECT_EQ(dialog->Text1->text(), "txt");
+        EXPECT_EQ(dialog->Text2->text(), "/usr/bin/editor");
+        dialog->Text2->setText("edited");
+        clickFirstRow(); // the selected row again
         EXPECT_EQ(dialog->Text2->text(), "/usr/bin/editor");
         dialog->Command3->click();
         ASSERT_EQ(dialog->LV1->topLevelItemCount(), 1);

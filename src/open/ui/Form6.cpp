@@ -43,7 +43,9 @@ Form6::Form6(Prompts& prompts, const QString& settingsFile, QWidget* parent)
     Command3 = AddButton(this, "Command3", QStringLiteral("Delete"), {172, 232, 81, 25});
     Command1 = AddButton(this, "Command1", QStringLiteral("Set"), {256, 232, 81, 25});
     Command1->setDefault(true);
+    // A click on the selected row fills the boxes again, after they were edited.
     connect(LV1, &QTreeWidget::itemSelectionChanged, this, &Form6::LV1_Click);
+    connect(LV1, &QTreeWidget::itemClicked, this, &Form6::LV1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form6::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form6::Command3_Click);
