@@ -1,6 +1,7 @@
 // Form1's window: its controls and their layout, the command dispatch, the file list's gestures, About.
 #include "Form1.h"
 
+#include "fileops/ui/Form8.h"
 #include "fileops/ui/ProgressWindow.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MenuImages.h"
@@ -157,6 +158,7 @@ void Form1::registerCommands() {
     addCommand(QStringLiteral("Command6"), &Form1::Command6_Click, Access::Looks);
     addCommand(QStringLiteral("mnuAbout"), &Form1::mnuAbout, Access::Looks);
     registerFileCommands();
+    registerEditCommands();
     registerUtilityCommands();
 }
 

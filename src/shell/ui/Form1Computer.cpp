@@ -33,6 +33,7 @@ void Form1::Form_Load(const QString& commandLineContainer) {
     PrepareSettingsFile(m_settingsFile);
     m_tempFolder = TempFolderPath();
     ClearTemp(m_tempFolder);
+    m_clip.Reset();
     updateCaption();
     if (!commandLineContainer.isEmpty())
         OpenComputer(commandLineContainer);
@@ -62,6 +63,8 @@ void Form1::leaveContainer() {
         m_prompts.showError(QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(left), r.message),
                             QStringLiteral("Error"));
     LV1->clear();
+    // Paths copied in one container mean nothing in the next.
+    m_clip.Reset();
     updateCaption();
 }
 
@@ -123,9 +126,14 @@ void Form1::mnuSetPass() {
         return;
     auto isOld = [&](const QString& typed) { return m_session.prove(typed); };
     auto save = [&](const QString& password) {
-        if (StoreResult r = m_session.setPassword(password); !r.ok()) {
-            m_prompts.showError(QStringLiteral("The password could not be set: %1").arg(r.message),
-                                QStringLiteral("Error"));
+        // The whole container is re-keyed for the new password: minutes for a large one.
+        progress().open(QStringLiteral("Setting Password..."));
+        const StoreResult r = m_session.setPassword(password, &progress());
+        progress().close();
+        if (!r.ok()) {
+            m_prompts.showError(
+                QStringLiteral("The password could not be set; the container keeps its old one.\n%1").arg(r.message),
+                QStringLiteral("Error"));
             return false;
         }
         return true;
@@ -135,9 +143,13 @@ void Form1::mnuSetPass() {
     WipeBoxes({dialog.Text1, dialog.Text2, dialog.Text3});
 }
 
-void Form1::mnuExit() { close(); }
+void Form1::mnuExit() {
+    close();
+}
 
-void Form1::mnuCTemp() { ClearTemp(m_tempFolder); }
+void Form1::mnuCTemp() {
+    ClearTemp(m_tempFolder);
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     leaveContainer();
