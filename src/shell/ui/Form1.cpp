@@ -4,6 +4,7 @@
 #include "fileops/ui/Form8.h"
 #include "fileops/ui/ProgressWindow.h"
 #include "pictures/ui/PictureBox.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/MenuImages.h"
 #include "shell/ui/Form7.h"
 #include "shell/ui/ImageLists.h"
@@ -85,9 +86,7 @@ void Form1::buildControls() {
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Text1 = new QLineEdit(kRootName, client);
     Text1->setObjectName(QStringLiteral("Text1"));
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSizeF(8.25);
-    Text1->setFont(tahoma);
+    Text1->setFont(TahomaFont());
     Text1->setGeometry(8, 48, 0, 19);
     LV1 = new FileList(IL1, client);
     LV1->setObjectName(QStringLiteral("LV1"));
@@ -163,6 +162,7 @@ void Form1::registerCommands() {
     registerFileCommands();
     registerPictureCommands();
     registerEditCommands();
+    registerUtilityCommands();
 }
 
 void Form1::runCommand(const QString& name) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "clipboard/ClipboardScan.h"
+#include "clipboard/SystemClipboard.h"
 #include "fileops/ClipClass.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/SlideShow.h"
+#include "platform/SystemProcesses.h"
 #include "platform/ui/ImageList.h"
 #include "shell/CommandGuard.h"
 #include "shell/ui/FileList.h"
@@ -30,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 
 // The main window: the open container's folders in a list under a path box, with the commands around them.
@@ -56,6 +60,8 @@ public:
     MenuImages& menuImages() const { return *m_Menus; }
     // The progress window that long operations open, shared by all of them.
     ProgressView& progress() const;
+    // Where Run starts programs: the system's unless a test puts its own in place.
+    void setProcesses(Processes& processes) { m_processes = &processes; }
 
     // ---- Commands, by design name. A command that changes the container does not start while another one
     // runs (see CommandGuard); names without a handler yet do nothing.
@@ -128,6 +134,16 @@ public:
     // Stores files and folders dropped onto the list, in the order given.
     void LV1_OLEDragDrop(const QStringList& paths);
 
+    // ---- Clipboard, phone book, Program Access, Run, Defragment and Format
+    void mnuPasteWin();    // Paste from windows: the clipboard's file list, stored as a drop
+    void mnuCLS();         // Scan Clipboard on or off
+    void Timer1_Timer();   // one tick of the scan
+    void mnuPB();          // Add Phone Book Entry
+    void mnuSetAcc();      // Program Access
+    void mnuRuner();       // Run
+    void mnuDefrag();      // Defragment
+    void Command5_Click(); // Format
+
     // ---- Controls
     QToolBar* Toolbar1;
     QLineEdit* Text1;
@@ -138,8 +154,9 @@ public:
     QWidget* PF1;
     PictureBox* I1;
     QStatusBar* SB1;
-    ImageList IL1; // 32 × 32: toolbar and file list
-    ImageList IL2; // 16 × 16: menus
+    ImageList IL1;  // 32 × 32: toolbar and file list
+    ImageList IL2;  // 16 × 16: menus
+    QTimer* Timer1; // the clipboard scan's tick, running while Scan Clipboard is on
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -162,6 +179,7 @@ private:
     void registerEditCommands();
     // Copy and Cut: the selected items' paths become the clipboard's.
     void takeSelection(int mode);
+    void registerUtilityCommands();
     // What a file command works on: the open container, the current folder, the prompts, the progress window.
     CommandContext commandContext() const;
 
@@ -205,4 +223,8 @@ private:
     QImage P1;                     // the held picture
     PicturePreview m_preview{187}; // PF1's fixed width
     SlideShow m_slides;            // the full-screen viewer's state, kept between its openings
+    SystemClipboard m_clipboard;
+    ClipboardScan m_scan{m_clipboard};
+    SystemProcesses m_systemProcesses;
+    Processes* m_processes = &m_systemProcesses;
 };

@@ -5,8 +5,9 @@
 #include "fileops/CommandContext.h"
 #include "fileops/Export.h"
 #include "open/OpenItem.h"
-#include "open/ShellOpen.h"
+#include "phonebook/ui/Form12.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 
 CommandContext Form1::commandContext() const {
@@ -59,8 +60,8 @@ void Form1::LV1_DblClick() {
         clearPreview();
         break;
     case OpenedItem::Kind::PhoneBookEntry:
-        // Until the phone book has its own dialog, its entries open like any other file.
-        ShellOpen(m_desktop, opened.path);
+        // Shown in its own dialog, never handed to the desktop.
+        ShowPhoneBookEntry(commandContext(), QFileInfo(opened.path).fileName(), m_tempFolder, this);
         break;
     case OpenedItem::Kind::File:
     case OpenedItem::Kind::Nothing:
