@@ -546,8 +546,7 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     return step ? step->release() : StoreResult::Success();
 }
 
-StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
-                        ProgressView* progress) {
+StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
     StoreResult error;
     Connection* db = Open(kFiles, path, &error);
     if (!db)
@@ -559,25 +558,34 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     ShowProgress(progress, 0, stored);
     if (stored == 0)
         return StoreResult::Success();
-    DiskFile file(dest, flush);
-    if (!file.open())
-        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
     ValueReader in(db, key, std::move(pieces));
     QByteArray buffer;
     StoreResult r = ForEachPiece(stored - 1, stored, progress, [&](qint64 n) {
         buffer.resize(n);
         StoreResult read = in.read(buffer.data(), n);
-        if (read.ok() && !file.write(buffer.constData(), n))
-            return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
-        return read;
+        return read.ok() ? sink(buffer.constData(), n) : read;
     });
-    if (r.ok())
-        r = in.readFiller();
-    if (!r.ok())
+    return r.ok() ? in.readFiller() : r;
+}
+
+StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
+                        ProgressView* progress) {
+    // Made at the first piece, so that nothing stored leaves `dest` untouched.
+    std::optional<DiskFile> file;
+    const auto unwritten = [&] {
+        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file->errorString()));
+    };
+    StoreResult r = ReadStoredFile(
+        key, path,
+        [&](const char* data, qint64 length) {
+            if (!file && !file.emplace(dest, flush).open())
+                return unwritten();
+            return file->write(data, length) ? StoreResult::Success() : unwritten();
+        },
+        progress);
+    if (!r.ok() || !file)
         return r;
-    if (!file.commit())
-        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
-    return StoreResult::Success();
+    return file->commit() ? StoreResult::Success() : unwritten();
 }
 
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error) {
