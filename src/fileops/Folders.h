@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// Files a folder entry for `iPath` in its parent's child list; nothing when the parent already lists that path
-// (ignoring letter case).
+// Files a folder entry for `iPath` in its parent's child list. Nothing, and success, when the parent already lists
+// that path, as a file or a folder, ignoring letter case: the test and the insert are one statement, so this is the
+// duplicate-name check of New Folder and Insert 200 Folder.
 StoreResult MakeFolder(const QString& iPath, const QString& container);
 
 // Makes the folder `path` unless its parent lists it already (ignoring letter case); either way `path` becomes the

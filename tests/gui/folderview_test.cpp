@@ -190,6 +190,17 @@ TEST_F(FolderViewTest, NewFolder) {
     }
 }
 
+// Whether a name is taken is the store's to say: the list may still show an item that is gone, or not show one yet.
+TEST_F(FolderViewTest, NewFolderAsksTheStoreWhetherANameIsTaken) {
+    const QString file = openContainer({"Kistana\\Old"});
+    RemoveChild("Kistana", "Kistana\\Old", file);
+    addChild(file, "Kistana\\New");
+    prompts.texts = {"old", "new"};
+    window.runCommand("Command1");
+    window.runCommand("Command1");
+    EXPECT_EQ(listed(), (QStringList{"New", "old"}));
+}
+
 TEST_F(FolderViewTest, CancelledNewFolderDoesNotReload) {
     const QString file = openContainer({"Kistana\\a.txt"});
     addChild(file, "Kistana\\b.txt");

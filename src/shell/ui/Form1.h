@@ -143,8 +143,6 @@ private:
     void clearPreview();
     // Shows the password prompt; true when the password typed into it is then right.
     bool askPassword();
-    // Whether the file list shows an item with this text, ignoring letter case.
-    bool isListed(const QString& name) const;
 
     Prompts& m_prompts;
     Desktop& m_desktop;

@@ -22,13 +22,6 @@ void Form1::LoadLV(const QString& iFolder) {
     LV1->setItems(ReadFolder(iFolder, Text1->text() == kRootName, m_session.path()));
 }
 
-bool Form1::isListed(const QString& name) const {
-    for (int row = 0; row < LV1->count(); ++row)
-        if (LV1->text(row).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 void Form1::Command6_Click() {
     if (!m_session.isOpen())
         return;
@@ -63,10 +56,9 @@ void Form1::Command1_Click() {
         m_prompts.showError(refusal, kNewFolder);
         return;
     }
-    if (!isListed(answer)) {
-        if (const StoreResult r = MakeFolder(Text1->text() + QLatin1Char('\\') + answer, m_session.path()); !r.ok())
-            m_prompts.showError(QStringLiteral("The folder could not be made: %1").arg(r.message), kNewFolder);
-    }
+    // A name the folder holds already is left as it is: the store says so, not the list, which may be stale.
+    if (const StoreResult r = MakeFolder(Text1->text() + QLatin1Char('\\') + answer, m_session.path()); !r.ok())
+        m_prompts.showError(QStringLiteral("The folder could not be made: %1").arg(r.message), kNewFolder);
     LoadLV(Text1->text());
 }
 
@@ -76,11 +68,8 @@ void Form1::mnuIns() {
     StoreResult result;
     {
         Batch batch(m_session.path());
-        for (int n = 1; n <= 200 && result.ok(); ++n) {
-            const QString name = QString::number(n);
-            if (!isListed(name))
-                result = MakeFolder(Text1->text() + QLatin1Char('\\') + name, m_session.path());
-        }
+        for (int n = 1; n <= 200 && result.ok(); ++n)
+            result = MakeFolder(Text1->text() + QLatin1Char('\\') + QString::number(n), m_session.path());
         if (result.ok())
             result = batch.finish();
     }
