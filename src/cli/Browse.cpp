@@ -89,8 +89,7 @@ int RunTree(Invocation& run) {
 }
 
 int RunFind(Invocation& run) {
-    const QRegularExpression pattern = QRegularExpression::fromWildcard(
-        run.args.at(1), Qt::CaseInsensitive, QRegularExpression::NonPathWildcardConversion);
+    const QRegularExpression pattern = QRegularExpression::fromWildcard(run.args.at(1), Qt::CaseInsensitive);
     if (!pattern.isValid()) {
         run.terminal.message(QStringLiteral("%1: not a valid pattern.").arg(run.args.at(1)));
         return kUsage;

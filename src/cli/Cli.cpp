@@ -16,13 +16,13 @@ namespace {
 // One command of the program.
 struct CliCommand {
     const char* name;
-    const char* arguments; // what follows the name in its usage line
-    const char* summary;   // one line for the program's help
-    const char* help;      // the rest of the command's help
+    const char* arguments;                   // what follows the name in its usage line
+    const char* summary;                     // one line for the program's help
+    const char* help;                        // the rest of the command's help
     std::vector<QCommandLineOption> options; // besides --help and the password options
-    int fewest;            // positional arguments, the container's file included
-    int most;              // -1: no limit
-    bool opens;            // opens the container and proves its password first
+    int fewest;                              // positional arguments, the container's file included
+    int most;                                // -1: no limit
+    bool opens;                              // opens the container and proves its password first
     int (*run)(Invocation&);
 };
 
@@ -33,55 +33,114 @@ const QString kPasswordFile = QStringLiteral("password-file");
 const std::vector<CliCommand>& Commands() {
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("where to"), QStringLiteral("PATH"));
     static const std::vector<CliCommand> commands = {
-        {"ls", "[-l] CONTAINER [PATH]", "list a folder's entries in stored order",
+        {"ls",
+         "[-l] CONTAINER [PATH]",
+         "list a folder's entries in stored order",
          "Lists the entries of the folder PATH (the root when left out), in the order they were stored.\n"
          "  -l  adds the type and the size in bytes of each entry\n",
-         {QCommandLineOption(QStringLiteral("l"), QStringLiteral("long"))}, 1, 2, true, RunLs},
-        {"tree", "CONTAINER [PATH]", "show a folder and everything beneath it",
+         {QCommandLineOption(QStringLiteral("l"), QStringLiteral("long"))},
+         1,
+         2,
+         true,
+         RunLs},
+        {"tree",
+         "CONTAINER [PATH]",
+         "show a folder and everything beneath it",
          "Shows the folder PATH (the root when left out) and everything beneath it; folders end in \"/\".\n",
-         {}, 1, 2, true, RunTree},
-        {"find", "CONTAINER PATTERN", "list the items whose names match a pattern",
+         {},
+         1,
+         2,
+         true,
+         RunTree},
+        {"find",
+         "CONTAINER PATTERN",
+         "list the items whose names match a pattern",
          "Lists the path of every item of the container whose name matches PATTERN, ignoring letter case.\n"
          "PATTERN is a glob: * stands for any text, ? for one character, [abc] for one of a, b, c.\n"
          "Quote it, so the shell leaves it alone: kistana-cli find home.kst '*.jpg'\n",
-         {}, 2, 2, true, RunFind},
-        {"cat", "CONTAINER FILE", "write a file's content to standard output",
+         {},
+         2,
+         2,
+         true,
+         RunFind},
+        {"cat",
+         "CONTAINER FILE",
+         "write a file's content to standard output",
          "Writes the content of FILE to standard output, piece by piece, for pipes. A damaged content is an\n"
          "error; no byte of a damaged piece is written.\n",
-         {}, 2, 2, true, RunCat},
-        {"add", "CONTAINER DISK-PATH... [--to PATH]", "store disk files and folder trees",
+         {},
+         2,
+         2,
+         true,
+         RunCat},
+        {"add",
+         "CONTAINER DISK-PATH... [--to PATH]",
+         "store disk files and folder trees",
          "Stores the disk files and folders DISK-PATH, each folder with everything beneath it, in the folder PATH\n"
          "of the container (the root when left out), as the window's Import and drop do: a file the folder\n"
          "holds already gets the new content; names that differ only in letter case get new names; hidden\n"
          "items, links to folders, pipes and devices inside folders are left out. A summary says what was\n"
          "renamed, left out or could not be added.\n",
-         {to}, 2, -1, true, RunAdd},
-        {"get", "CONTAINER PATH... --to DISK-FOLDER", "write items to a disk folder",
+         {to},
+         2,
+         -1,
+         true,
+         RunAdd},
+        {"get",
+         "CONTAINER PATH... --to DISK-FOLDER",
+         "write items to a disk folder",
          "Writes the items PATH, each folder with everything beneath it, into DISK-FOLDER (made when missing),\n"
          "as the window's Export does: files there of the same name are replaced. The root stands for all it\n"
          "holds.\n",
-         {QCommandLineOption(QStringLiteral("to"), QStringLiteral("where to"), QStringLiteral("DISK-FOLDER"))}, 2,
-         -1, true, RunGet},
-        {"mkdir", "[-p] CONTAINER PATH...", "make folders",
+         {QCommandLineOption(QStringLiteral("to"), QStringLiteral("where to"), QStringLiteral("DISK-FOLDER"))},
+         2,
+         -1,
+         true,
+         RunGet},
+        {"mkdir",
+         "[-p] CONTAINER PATH...",
+         "make folders",
          "Makes the folders PATH. Their parent folders must exist and they must not.\n"
          "  -p  makes missing parent folders too, and lets a folder that exists be\n",
-         {QCommandLineOption(QStringLiteral("p"), QStringLiteral("parents"))}, 2, -1, true, RunMkdir},
-        {"new", "CONTAINER", "make a new, empty container",
+         {QCommandLineOption(QStringLiteral("p"), QStringLiteral("parents"))},
+         2,
+         -1,
+         true,
+         RunMkdir},
+        {"new",
+         "CONTAINER",
+         "make a new, empty container",
          "Makes a new, empty container in the file CONTAINER, which must not exist. Its password is asked twice\n"
          "on the terminal, or read from the first line given with --password-fd or --password-file; an empty\n"
          "password makes a container without one.\n",
-         {}, 1, 1, false, RunNew},
-        {"defrag", "CONTAINER", "rebuild the container to give back unused space",
+         {},
+         1,
+         1,
+         false,
+         RunNew},
+        {"defrag",
+         "CONTAINER",
+         "rebuild the container to give back unused space",
          "Rebuilds the container to give back the space of deleted and replaced contents. The copy is\n"
          "compared with the container before it takes its place; on any failure the container stays as it was.\n",
-         {}, 1, 1, true, RunDefrag},
-        {"check", "CONTAINER", "check the container for damage; changes nothing",
+         {},
+         1,
+         1,
+         true,
+         RunDefrag},
+        {"check",
+         "CONTAINER",
+         "check the container for damage; changes nothing",
          "Checks the container without changing it: SQLite's own integrity check of the whole file, then\n"
          "Kistana's: every listed file has its content, every content's pieces are numbered and sized as they\n"
          "should be, every folder entry sits in its folder's list and every folder holding items in its\n"
          "parent's, and no content or piece is orphaned. Prints each problem with its path, then a summary;\n"
          "the exit status is 1 when it found any.\n",
-         {}, 1, 1, true, RunCheck},
+         {},
+         1,
+         1,
+         true,
+         RunCheck},
     };
     return commands;
 }

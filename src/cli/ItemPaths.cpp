@@ -38,8 +38,9 @@ NamedItem FindItem(const QString& typed, const QString& container) {
     NamedItem item{NamedItem::Kind::Root, kRootName, {}};
     for (const QString& name : NamesOf(typed)) {
         if (item.kind == NamedItem::Kind::File)
-            return {NamedItem::Kind::Missing, {}, QStringLiteral("%1: %2 is a file, not a folder.")
-                                                      .arg(typed, ShownPath(item.path))};
+            return {NamedItem::Kind::Missing,
+                    {},
+                    QStringLiteral("%1: %2 is a file, not a folder.").arg(typed, ShownPath(item.path))};
         StoreResult error;
         const auto entry = FindChild(item.path, item.path + QLatin1Char('\\') + name, container, &error);
         if (!error.ok())

@@ -5,8 +5,8 @@
 #include "StopSignals.h"
 #include "fileops/Folders.h"
 #include "fileops/Maintenance.h"
-#include "store/ContainerCheck.h"
 #include "store/Container.h"
+#include "store/ContainerCheck.h"
 #include "store/Rebuild.h"
 #include "store/Secret.h"
 #include "store/TreeKeys.h"
@@ -74,8 +74,8 @@ StoreResult MakeFolderNamed(const QString& typed, bool parents, const QString& c
 int RunNew(Invocation& run) {
     const QString& path = run.container();
     if (QFileInfo::exists(path)) {
-        run.terminal.message(QStringLiteral("%1 exists already; Kistana does not replace it from the command line.")
-                                 .arg(path));
+        run.terminal.message(
+            QStringLiteral("%1 exists already; Kistana does not replace it from the command line.").arg(path));
         return kFailed;
     }
     int status = kFailed;
@@ -125,12 +125,13 @@ int RunCheck(Invocation& run) {
         run.container(), [&](const ContainerProblem& problem) { run.terminal.print(problem.text()); }, &run.progress);
     run.progress.close();
     if (!outcome.result.ok()) {
-        run.terminal.message(QStringLiteral("%1 could not be checked: %2").arg(run.container(), outcome.result.message));
+        run.terminal.message(
+            QStringLiteral("%1 could not be checked: %2").arg(run.container(), outcome.result.message));
         return kFailed;
     }
-    run.terminal.print(QStringLiteral("%1 problems found; %2 entries and %3 contents checked.")
-                           .arg(outcome.problems)
-                           .arg(outcome.entries)
-                           .arg(outcome.contents));
+    run.terminal.print(QStringLiteral("%1 found; %2 checked.")
+                           .arg(outcome.problems == 1 ? QStringLiteral("1 problem")
+                                                      : QStringLiteral("%1 problems").arg(outcome.problems),
+                                outcome.checked()));
     return outcome.problems == 0 ? kSucceeded : kFailed;
 }

@@ -3,6 +3,7 @@
 #include "StopSignals.h"
 #include "store/Database.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +84,7 @@ void TerminalProgress::setItem(const QString& item) {
 }
 
 void TerminalProgress::ShowProgress(qint64 done, qint64 total) {
-    m_percent = total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0;
+    m_percent = total > 0 ? int(std::clamp<qint64>(done * 100 / total, 0, 100)) : 0;
     show(false);
 }
 

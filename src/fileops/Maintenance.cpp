@@ -43,22 +43,17 @@ void Check(const CommandContext& ctx) {
     const QString name = QFileInfo(ctx.container).fileName();
     ctx.progress.open(QStringLiteral("Checking Container ..."));
     SummaryLines lines;
-    const CheckOutcome outcome =
-        CheckContainer(ctx.container, [&](const ContainerProblem& problem) { lines.add(problem.text()); },
-                       &ctx.progress);
+    const CheckOutcome outcome = CheckContainer(
+        ctx.container, [&](const ContainerProblem& problem) { lines.add(problem.text()); }, &ctx.progress);
     ctx.progress.close();
     if (!outcome.result.ok())
         ctx.prompts.showError(QStringLiteral("%1 could not be checked: %2").arg(name, outcome.result.message), title);
     else if (lines.isEmpty())
-        ctx.prompts.showInfo(QStringLiteral("%1 is sound: %2 entries and %3 contents were checked.")
-                                 .arg(name)
-                                 .arg(outcome.entries)
-                                 .arg(outcome.contents),
-                             title);
+        ctx.prompts.showInfo(QStringLiteral("%1 is sound: %2 checked.").arg(name, outcome.checked()), title);
     else
-        ctx.prompts.showError((QStringList{QStringLiteral("Problems found in %1 (%2):").arg(name).arg(lines.count()),
-                               QString()} +
-                               lines.text())
-                                  .join(QLatin1Char('\n')),
-                              title);
+        ctx.prompts.showError(
+            (QStringList{QStringLiteral("Problems found in %1 (%2):").arg(name).arg(lines.count()), QString()} +
+             lines.text())
+                .join(QLatin1Char('\n')),
+            title);
 }

@@ -203,7 +203,7 @@ void CheckContents(const QString& container, Connection* db, Findings& findings,
         StoreResult error;
         if (q.int64(0) != q.int64(2))
             findings.add(key, QStringLiteral("has a second content, which is never read."));
-        else if (GetStoredSize(key, container, &error); !error.ok())
+        else if (error = CheckStoredFile(key, container); !error.ok())
             findings.add(key, error.message);
         const auto listed = FindChild(ParentOf(key).value_or(QString()), key, container, &error);
         if (error.ok() && (!listed || listed->type != kFileType))
@@ -221,14 +221,21 @@ void CheckPieces(Connection* db, Findings& findings) {
         return;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW)
-        findings.add(QString(), QStringLiteral("%1 pieces are left of a content that is gone (record %2).")
-                                    .arg(q.int64(1))
-                                    .arg(q.int64(0)));
+        findings.add(QString(), (q.int64(1) == 1 ? QStringLiteral("1 piece is")
+                                                 : QStringLiteral("%1 pieces are").arg(q.int64(1))) +
+                                    QStringLiteral(" left of a content that is gone (record %1).").arg(q.int64(0)));
     if (rc != SQLITE_DONE)
-        findings.add(QString(), ReadFailure(db, rc, QStringLiteral("The pieces of the contents")).message);
+        findings.add(QString(), ReadFailure(db, rc, QStringLiteral("The list of the pieces")).message);
 }
 
 } // namespace
+
+QString CheckOutcome::checked() const {
+    const auto counted = [](qint64 n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    return counted(entries, "entry", "entries") + QStringLiteral(" and ") + counted(contents, "content", "contents");
+}
 
 QString ContainerProblem::text() const {
     if (path.isEmpty() || what.contains(path))

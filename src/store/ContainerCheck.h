@@ -16,10 +16,12 @@ struct ContainerProblem {
 
 // What a check went through and found.
 struct CheckOutcome {
-    StoreResult result;    // a failure when the check could not run to its end; problems found are no failure
-    qint64 entries = 0;    // entries of the folders' lists looked at
-    qint64 contents = 0;   // stored contents looked at
-    qint64 problems = 0;   // problems handed on
+    StoreResult result;  // a failure when the check could not run to its end; problems found are no failure
+    qint64 entries = 0;  // entries of the folders' lists looked at
+    qint64 contents = 0; // stored contents looked at
+    qint64 problems = 0; // problems handed on
+    // What was looked at, for a summary: "8 entries and 1 content".
+    QString checked() const;
 };
 
 // Checks the container at `path`, which must be open (unlocked), and changes nothing: first SQLite's own integrity

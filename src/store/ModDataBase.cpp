@@ -154,6 +154,16 @@ public:
         return r.ok() && filler != 0 ? Damage(m_key, QStringLiteral("its filler byte is missing")) : r;
     }
 
+    // Goes to the last stored byte without reading the ones before it; the value must not be empty.
+    StoreResult skipToFiller() {
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+        m_index = m_segments.size() - 1;
+        StoreResult r = open();
+        m_offset = m_segments[m_index].size - 1;
+        return r;
+    }
+
 private:
     StoreResult next() {
         if (m_blob) {
@@ -164,6 +174,10 @@ private:
         if (m_index >= m_segments.size())
             return Damage(m_key, QStringLiteral("it is shorter than its pieces say"));
         m_offset = 0;
+        return open();
+    }
+
+    StoreResult open() {
         const Segment& s = m_segments[m_index];
         const int rc = sqlite3_blob_open(m_db->handle(), "main", s.table, "ValueKey", s.rowid, 0, &m_blob);
         return rc == SQLITE_OK ? StoreResult::Success() : ReadFailure(m_db, rc, m_key);
@@ -586,6 +600,19 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     if (!r.ok() || !file)
         return r;
     return file->commit() ? StoreResult::Success() : unwritten();
+}
+
+StoreResult CheckStoredFile(const QString& key, const QString& path) {
+    StoreResult error;
+    Connection* db = Open(kFiles, path, &error);
+    if (!db)
+        return error;
+    std::vector<Segment> pieces;
+    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok() || TotalOf(pieces) == 0)
+        return r;
+    ValueReader in(db, key, std::move(pieces));
+    StoreResult r = in.skipToFiller();
+    return r.ok() ? in.readFiller() : r;
 }
 
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error) {

@@ -61,6 +61,9 @@ StoreResult ReadStoredFile(const QString& key, const QString& path, const Conten
 // returns.
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush = Flush::Now,
                         ProgressView* progress = nullptr);
+// Checks the stored file of `key` as its readers do, without reading its bytes: its pieces' numbers and sizes, and
+// the filler byte that closes it. Success when nothing is stored.
+StoreResult CheckStoredFile(const QString& key, const QString& path);
 // The stored length of `key` (the file's bytes plus the filler byte); 0 when nothing is stored, and 0 with `error`
 // set when it cannot be told (a damaged content, a container that cannot be opened).
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error = nullptr);

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ListPicturesComeFromTheTheme) {
                         kProgram, kAddressCard})
         EXPECT_FALSE(window.IL1.picture(picture).isNull()) << picture;
     EXPECT_EQ(window.IL1.count(), 29);
-    EXPECT_EQ(window.IL2.count(), 67);
+    EXPECT_EQ(window.IL2.count(), 68);
 }
 
 TEST_F(MainWindowTest, ToolbarDispatchesOnTheTag) {
