@@ -280,8 +280,9 @@ int Run(Invocation& run, const CliCommand& command) {
     if (!run.terminal.finishOutput() && status == kSucceeded)
         status = kFailed;
     if (StopSignal() != 0) {
-        run.terminal.message(QStringLiteral("Stopped; the container is locked again. What was committed before the "
-                                            "stop is kept, the item in hand is not."));
+        // A stop rolls back the open batch (TerminalProgress), so items stored since its last commit go too.
+        run.terminal.message(QStringLiteral("Stopped; the container is locked again. The work in hand was undone; "
+                                            "what was saved before it is kept."));
         return 128 + StopSignal();
     }
     return status == kSucceeded && run.prompts.errorShown() ? kFailed : status;
