@@ -323,6 +323,20 @@ TEST_F(CliTest, CheckFindsEachKindOfDamage) {
     }
 }
 
+TEST_F(CliTest, CatOfADamagedContentWritesNothingWrong) {
+    {
+        ContainerSession session;
+        ASSERT_TRUE(session.open(container).opened());
+        ASSERT_TRUE(MakeFile("Kistana\\two.bin", writeFile("two.bin", Pattern(7'500'000 + 10)), container).ok());
+        ASSERT_TRUE(session.close().ok());
+    }
+    damage("UPDATE FileSegments SET Seq = 2;");
+    const CliOutcome result = run({"cat", container, "two.bin"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.contains("a piece is missing or misnumbered")) << result.err.toStdString();
+}
+
 TEST_F(CliTest, CheckReportsWhatSQLiteFinds) {
     // A page that fails its check, as a failing disk leaves it: the last one, far from the schema.
     FlipBit(container, QFileInfo(container).size() - 1000);
