@@ -239,6 +239,37 @@ TEST_F(CliTest, PasswordsComeFromADescriptorOrAFileAndAreNeverShown) {
     EXPECT_EQ(run({"ls", "--password-fd", "0", locked}, "\n" + password).status, 1);
 }
 
+// On a terminal (a pseudo-terminal made by script(1)) the password is asked without echo and long work shows a
+// progress line; neither reaches a pipe.
+TEST_F(CliTest, TerminalGetsThePromptAndTheProgressLine) {
+    const QString locked = path("secret.kst");
+    const QByteArray password = "typed secret";
+    ASSERT_EQ(run({"new", "--password-fd", "0", locked}, password + "\n").status, 0);
+    const auto onTerminal = [&](const QString& command) {
+        QProcess process;
+        const QString line = QStringLiteral("'%1' %2 '%3'").arg(QStringLiteral(KISTANA_CLI), command, locked);
+        Prepare(process, {"-qec", line, "/dev/null"}, m_dir.path());
+        process.setProgram(QStringLiteral("script"));
+        process.start();
+        QByteArray shown;
+        while (!shown.contains("Password for secret.kst: ") && process.waitForReadyRead(10000))
+            shown += process.readAllStandardOutput();
+        process.write(password + "\n");
+        CliOutcome result = Finish(process);
+        result.out.prepend(shown);
+        return result;
+    };
+    const CliOutcome checked = onTerminal(QStringLiteral("check"));
+    EXPECT_EQ(checked.status, 0) << checked.out.toStdString();
+    EXPECT_TRUE(checked.out.contains("Password for secret.kst: ")) << checked.out.toStdString();
+    EXPECT_FALSE(checked.out.contains(password));
+    EXPECT_TRUE(checked.out.contains("\r\033[KChecking Container ...")) << checked.out.toStdString();
+    EXPECT_TRUE(checked.out.contains("0 problems found"));
+    const CliOutcome piped = run({"check", "--password-fd", "0", locked}, password + "\n");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+}
+
 TEST_F(CliTest, AContainerOpenElsewhereIsRefusedAndLeftAlone) {
     ContainerSession window;
     ASSERT_TRUE(window.open(container).opened());
