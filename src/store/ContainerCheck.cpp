@@ -33,21 +33,26 @@ private:
     qint64 m_count = 0;
 };
 
-// Tells the caller how far the check is, and lets its events run, a few times a second.
+// Tells the caller how far the check is, and lets its events run, a few times a second. The records checked and the
+// pages SQLite's check has read (on its own thread) make up the progress.
 class Pacer {
 public:
-    Pacer(ProgressView* view, qint64 total) : m_view(view), m_total(total) { m_clock.start(); }
-    void at(qint64 done) {
+    Pacer(ProgressView* view, qint64 total, const std::atomic<qint64>& pagesRead)
+        : m_view(view), m_total(total), m_pagesRead(pagesRead) {
+        m_clock.start();
+    }
+    void at(qint64 recordsDone) {
         if (m_clock.elapsed() < kPaceMs)
             return;
         m_clock.restart();
-        ShowProgress(m_view, qMin(done, m_total), m_total);
+        ShowProgress(m_view, qMin(recordsDone + m_pagesRead, m_total), m_total);
         BetweenSteps(m_view);
     }
 
 private:
     ProgressView* m_view;
     qint64 m_total;
+    const std::atomic<qint64>& m_pagesRead;
     QElapsedTimer m_clock;
 };
 
@@ -88,32 +93,40 @@ void RunIntegrityCheck(Connection& db, IntegrityRun& run) {
     sqlite3_progress_handler(run.db, 0, nullptr, nullptr);
 }
 
-// Asks the check's thread to end when the caller leaves early (its betweenSteps() may end the work by throwing).
-struct StopOnLeave {
-    IntegrityRun& run;
-    ~StopOnLeave() { run.stop = true; }
-};
-
-// SQLite's integrity check of the whole file, on a thread of its own so this one can report and let events run.
-StoreResult CheckIntegrity(const QString& path, Findings& findings, Pacer& pacer) {
-    const std::unique_ptr<Connection> db = Databases::Inspect(path);
-    if (!db)
-        return StoreResult::Failure(QStringLiteral("The container could not be read for the check."));
-    IntegrityRun run;
-    std::future<void> done = std::async(std::launch::async, [&] { RunIntegrityCheck(*db, run); });
-    {
-        const StopOnLeave stopper{run}; // left before `done`, whose end waits for the thread
-        while (done.wait_for(std::chrono::milliseconds(kPaceMs)) != std::future_status::ready)
-            pacer.at(run.pagesRead);
+// SQLite's integrity check of the whole file, through a read-only connection on a thread of its own, started at once:
+// this thread checks the records meanwhile, so the two reads of the file overlap.
+class IntegrityCheck {
+public:
+    explicit IntegrityCheck(const QString& path) : m_db(Databases::Inspect(path)) {
+        if (m_db)
+            m_done = std::async(std::launch::async, [this] { RunIntegrityCheck(*m_db, m_run); });
     }
-    done.get();
-    for (const QString& line : run.lines)
-        findings.add(QString(), line);
-    // A file too damaged for the check to go on is a finding too, not a failure of the check.
-    if (run.rc != SQLITE_DONE)
-        findings.add(QString(), QStringLiteral("SQLite's integrity check could not finish: %1").arg(run.error));
-    return StoreResult::Success();
-}
+    IntegrityCheck(const IntegrityCheck&) = delete;
+    IntegrityCheck& operator=(const IntegrityCheck&) = delete;
+    // Ends the check early when the caller leaves (its betweenSteps() may end the work by throwing); `m_done`, the
+    // last member, then waits for the thread before the connection goes.
+    ~IntegrityCheck() { m_run.stop = true; }
+
+    bool started() const { return m_db != nullptr; }
+    const std::atomic<qint64>& pagesRead() const { return m_run.pagesRead; }
+
+    // Waits for the end, telling the progress meanwhile, and hands on what SQLite found.
+    void finish(Findings& findings, Pacer& pacer, qint64 recordsDone) {
+        while (m_done.wait_for(std::chrono::milliseconds(kPaceMs)) != std::future_status::ready)
+            pacer.at(recordsDone);
+        m_done.get();
+        for (const QString& line : m_run.lines)
+            findings.add(QString(), line);
+        // A file too damaged for the check to go on is a finding too, not a failure of the check.
+        if (m_run.rc != SQLITE_DONE)
+            findings.add(QString(), QStringLiteral("SQLite's integrity check could not finish: %1").arg(m_run.error));
+    }
+
+private:
+    std::unique_ptr<Connection> m_db;
+    IntegrityRun m_run;
+    std::future<void> m_done;
+};
 
 bool IsPhoneBookEntry(const QString& path) {
     return path.endsWith(QLatin1String(".pb"), Qt::CaseInsensitive);
@@ -249,18 +262,21 @@ CheckOutcome CheckContainer(const QString& path, const std::function<void(const 
     Connection* db = Databases::Get(path, &outcome.result);
     if (!db)
         return outcome;
-    const qint64 pages = CountOf(db, "PRAGMA page_count;");
-    Pacer pacer(progress,
-                pages + CountOf(db, "SELECT count(*) FROM MainKeys;") + CountOf(db, "SELECT count(*) FROM Files;"));
+    const qint64 total = CountOf(db, "PRAGMA page_count;") + CountOf(db, "SELECT count(*) FROM MainKeys;") +
+                         CountOf(db, "SELECT count(*) FROM Files;");
     ShowProgress(progress, 0, 1);
-    Findings findings(found);
-    outcome.result = CheckIntegrity(path, findings, pacer);
-    if (outcome.result.ok()) {
-        qint64 done = pages;
-        CheckEntries(path, db, findings, pacer, done, outcome.entries);
-        CheckContents(path, db, findings, pacer, done, outcome.contents);
-        CheckPieces(db, findings);
+    IntegrityCheck integrity(path);
+    if (!integrity.started()) {
+        outcome.result = StoreResult::Failure(QStringLiteral("The container could not be read for the check."));
+        return outcome;
     }
+    Pacer pacer(progress, total, integrity.pagesRead());
+    Findings findings(found);
+    qint64 done = 0;
+    CheckEntries(path, db, findings, pacer, done, outcome.entries);
+    CheckContents(path, db, findings, pacer, done, outcome.contents);
+    CheckPieces(db, findings);
+    integrity.finish(findings, pacer, done);
     outcome.problems = findings.count();
     return outcome;
 }

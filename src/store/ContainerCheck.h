@@ -24,13 +24,14 @@ struct CheckOutcome {
     QString checked() const;
 };
 
-// Checks the container at `path`, which must be open (unlocked), and changes nothing: first SQLite's own integrity
-// check of the whole file, which reads and verifies every page, then the records as this program files them. Every
-// entry of a folder's list is filed in the list of its own folder and is a folder or a file; every listed file has a
-// content (a phone-book entry never saved may have none); every folder that holds items is listed in its parent's
-// list; every stored content is listed as a file, is its key's only content, and has its pieces numbered and sized
-// as every reader wants them; no piece is left of a content that is gone. Each problem goes to `found` as soon as it
-// is found. `progress` (none when null) hears how far the check is, and its betweenSteps() runs a few times a
-// second; the integrity check runs on a thread of its own meanwhile, through a read-only connection.
+// Checks the container at `path`, which must be open (unlocked), and changes nothing: SQLite's own integrity check
+// of the whole file, which reads and verifies every page, and the records as this program files them. Every entry of
+// a folder's list is filed in the list of its own folder and is a folder or a file; every listed file has a content
+// (a phone-book entry never saved may have none); every folder that holds items is listed in its parent's list; every
+// stored content is listed as a file, is its key's only content, and has its pieces numbered, sized and closed by the
+// filler byte as every reader wants them; no piece is left of a content that is gone. The integrity check runs on a
+// thread of its own through a read-only connection while this thread checks the records; each problem of the records
+// goes to `found` as soon as it is found, SQLite's at the end. `progress` (none when null) hears how far the check
+// is, and its betweenSteps() runs a few times a second.
 CheckOutcome CheckContainer(const QString& path, const std::function<void(const ContainerProblem&)>& found,
                             ProgressView* progress = nullptr);

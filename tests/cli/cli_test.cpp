@@ -373,7 +373,7 @@ TEST_F(CliTest, CheckReportsWhatSQLiteFinds) {
     FlipBit(container, QFileInfo(container).size() - 1000);
     const CliOutcome result = run({"check", container});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(result.out.startsWith("*** in database main ***\nPage ")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("*** in database main ***\nPage ")) << result.out.toStdString();
 }
 
 } // namespace
