@@ -1,6 +1,8 @@
 #include "BenchSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,36 @@ double PeakMemoryMB() {
     return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : -1;
 }
 
-int Shell(const QString& command) { return std::system(command.toLocal8Bit().constData()); }
+QByteArray RandomBytes(qint64 length) {
+    QByteArray bytes(length, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), length / 4);
+    return bytes;
+}
+
+void WriteRandomTree(const QString& root, int folders, int files, qint64 bytes) {
+    for (int f = 0; f < folders; ++f) {
+        const QString folder = QStringLiteral("%1/Folder %2").arg(root).arg(f, 4, 10, QLatin1Char('0'));
+        QDir().mkpath(folder);
+        for (int i = 0; i < files; ++i) {
+            QFile out(QStringLiteral("%1/file %2.bin").arg(folder).arg(i, 5, 10, QLatin1Char('0')));
+            if (!out.open(QIODevice::WriteOnly) || out.write(RandomBytes(bytes)) != bytes)
+                std::printf("  could not write %s\n", qPrintable(out.fileName()));
+        }
+    }
+}
+
+void WriteRandomFile(const QString& file, qint64 size) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block = RandomBytes(8 << 20);
+    for (qint64 done = 0; done < size; done += block.size())
+        out.write(block.constData(), qMin<qint64>(block.size(), size - done));
+}
+
+int Shell(const QString& command) {
+    return std::system(command.toLocal8Bit().constData());
+}
 
 int InChild(const std::function<int()>& work) {
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
@@ -41,6 +42,13 @@ double PeakMemoryMB();
 
 // Runs a shell command (benchmark baselines such as cp and sync); returns its exit code.
 int Shell(const QString& command);
+
+// `length` random bytes (a multiple of 4), which no layer can compress.
+QByteArray RandomBytes(qint64 length);
+// `folders` folders ("Folder 0000", ...) of `files` random files ("file 00000.bin", ...) of `bytes` bytes below `root`.
+void WriteRandomTree(const QString& root, int folders, int files, qint64 bytes);
+// A file of `size` random bytes, written in blocks of 8 MiB.
+void WriteRandomFile(const QString& file, qint64 size);
 
 // Runs `work` in a child process, so its peak memory and key caches are its own; returns its exit code.
 int InChild(const std::function<int()>& work);

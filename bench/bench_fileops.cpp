@@ -2,7 +2,7 @@
 // against cp -r + sync, and of one 2 GB file against cp + sync, with the peak memory of each command; and the peak
 // memory of Import, drops and Export of 100,000 small files, which must stay under 64 MB.
 #include "BenchSupport.h"
-#include "ScriptedPrompts.h"
+#include "CommandSurroundings.h"
 
 #include "fileops/AddFiles.h"
 #include "fileops/CommandContext.h"
@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <cstdio>
 
 namespace {
@@ -21,36 +20,6 @@ constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 100;
 constexpr qint64 kSmallFile = 4096;
 constexpr qint64 kBigFile = 2'000'000'000;
-
-QByteArray RandomBytes(qint64 length) {
-    QByteArray bytes(length, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), length / 4);
-    return bytes;
-}
-
-void WriteFile(const QString& file, const QByteArray& bytes) {
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        std::printf("  could not write %s\n", qPrintable(file));
-}
-
-// `folders` folders of `files` files of `bytes` bytes each below `root`.
-void MakeTree(const QString& root, int folders = kFolders, int files = kFilesPerFolder, qint64 bytes = kSmallFile) {
-    for (int f = 0; f < folders; ++f) {
-        const QString folder = QStringLiteral("%1/Folder %2").arg(root).arg(f, 4, 10, QLatin1Char('0'));
-        QDir().mkpath(folder);
-        for (int i = 0; i < files; ++i)
-            WriteFile(QStringLiteral("%1/file %2.bin").arg(folder).arg(i, 5, 10, QLatin1Char('0')), RandomBytes(bytes));
-    }
-}
-
-void MakeBigFile(const QString& file) {
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    const QByteArray block = RandomBytes(8 << 20);
-    for (qint64 done = 0; done < kBigFile; done += block.size())
-        out.write(block.constData(), qMin<qint64>(block.size(), kBigFile - done));
-}
 
 // Seconds of a shell command run on a quiet disk.
 double Baseline(const QString& command) {
@@ -72,29 +41,10 @@ void Compare(const char* what, double work, const char* unit, double baseline, d
     });
 }
 
-// The progress window as a command sees it, keeping nothing: a recording one would weigh in the peak memory.
-class QuietProgress : public ProgressView {
-public:
-    void open(const QString&) override {}
-    void setItem(const QString&) override {}
-    void ShowProgress(qint64, qint64) override {}
-    void betweenSteps() override {}
-    void close() override {}
-};
-
-struct Surroundings {
-    ScriptedPrompts prompts;
-    QuietProgress progress;
-    Settings settings;
-    CommandContext ctx(const QString& container) {
-        return {container, QStringLiteral("Kistana"), prompts, progress, settings};
-    }
-};
-
 void Tree(const QString& dir) {
     const QString tree = dir + "/tree";
     const QString db = dir + "/tree.kst";
-    MakeTree(tree);
+    WriteRandomTree(tree, kFolders, kFilesPerFolder, kSmallFile);
     CreateNewComputer(db);
     Databases::CloseAll();
     const double files = kFolders * kFilesPerFolder;
@@ -144,8 +94,8 @@ void ManyFiles(const QString& dir) {
     const QString tree = dir + "/many";
     const QString flat = dir + "/flat";
     const QString db = dir + "/many.kst";
-    MakeTree(tree, 1000, 100, 256);
-    MakeTree(flat, 1, 100'000, 256);
+    WriteRandomTree(tree, 1000, 100, 256);
+    WriteRandomTree(flat, 1, 100'000, 256);
     const double files = 100'000;
     std::printf("100,000 files of 256 bytes (files/s, peak memory)\n");
     const auto fresh = [&] {
@@ -185,7 +135,7 @@ void ManyFiles(const QString& dir) {
 void BigFile(const QString& dir) {
     const QString source = dir + "/big.bin";
     const QString db = dir + "/big.kst";
-    MakeBigFile(source);
+    WriteRandomFile(source, kBigFile);
     CreateNewComputer(db);
     Databases::CloseAll();
     const double mb = kBigFile / 1e6;

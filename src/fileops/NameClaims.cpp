@@ -3,13 +3,16 @@
 #include "store/ChildEntry.h"
 #include "store/TreeKeys.h"
 
-namespace {
-
-// "A (n).txt" for a file named A.txt; "docs (n)" for a folder, and for a file whose only dot starts its name.
-QString Numbered(const QString& name, bool isFile, int n) {
+QString WithSuffix(const QString& name, bool isFile, const QString& suffix) {
     const qsizetype dot = isFile ? name.lastIndexOf(QLatin1Char('.')) : -1;
     const qsizetype stem = dot > 0 ? dot : name.size();
-    return name.left(stem) + QStringLiteral(" (%1)").arg(n) + name.mid(stem);
+    return name.left(stem) + suffix + name.mid(stem);
+}
+
+namespace {
+
+QString Numbered(const QString& name, bool isFile, int n) {
+    return WithSuffix(name, isFile, QStringLiteral(" (%1)").arg(n));
 }
 
 } // namespace

@@ -27,6 +27,7 @@ int GetIcon(const QString& FileName);
 struct FolderItem {
     QString text;
     int picture = kNoPicture;
+    bool ghosted = false; // shown dimmed: taken by Cut
 };
 
 // The entries of `iFolder` in child-list order, up to the first empty path. Folders show the hard disk when

@@ -54,7 +54,8 @@ FileList::FileList(const ImageList& pictures, QWidget* parent)
     setItemDelegate(new CellDelegate(gridSize(), this));
     setSpacing(0);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    connect(m_model, &FolderModel::labelEdited, this, &FileList::AfterLabelEdit, Qt::QueuedConnection);
     connect(this, &QListView::doubleClicked, this, &FileList::DblClick);
     setDragDropMode(QAbstractItemView::DropOnly);
     viewport()->setAcceptDrops(true);
@@ -76,6 +77,10 @@ QString FileList::text(int row) const {
     return m_model->item(row).text;
 }
 
+void FileList::setGhosted(int row, bool ghosted) {
+    m_model->setGhosted(row, ghosted);
+}
+
 QStringList FileList::selectedTexts() const {
     QModelIndexList rows = selectionModel()->selectedIndexes();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
@@ -94,6 +99,9 @@ QString FileList::selectedText() const {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
+    // A key the label's editor passed on (Enter ends the edit) must not also open or leave the item.
+    if (state() == QAbstractItemView::EditingState)
+        return event->ignore();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -26,6 +26,8 @@ public:
     // empty when nothing is selected.
     QString selectedText() const;
     const FolderModel& folder() const { return *m_model; }
+    // The dimmed look of items taken by Cut.
+    void setGhosted(int row, bool ghosted);
 
 signals:
     // A double-click on an item, or Enter in the list: open the selected item.
@@ -36,6 +38,9 @@ signals:
     void RightButtonUp(const QPoint& globalPos);
     // Files and folders dropped from the desktop's file manager: their local paths, in the order of the drop.
     void FilesDropped(const QStringList& paths);
+    // The label of the item that read `oldText` was edited in place to `NewString` (F2, or a click on a selected
+    // item). Sent once the editor has closed, so the list may be reloaded.
+    void AfterLabelEdit(const QString& oldText, const QString& NewString);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

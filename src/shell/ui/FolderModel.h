@@ -17,9 +17,18 @@ public:
     void setItems(std::vector<FolderItem> items);
     void clear() { setItems({}); }
     const FolderItem& item(int row) const { return m_items.at(row); }
+    void setGhosted(int row, bool ghosted);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An item's text edited in place is not taken: labelEdited hands it on, and the reloaded list shows what the
+    // store then holds.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // The text of the item that read `oldText` was edited to `newText`.
+    void labelEdited(const QString& oldText, const QString& newText);
 
 private:
     const ImageList& m_pictures;

@@ -1,6 +1,7 @@
 // Form1's window: its controls and their layout, the command dispatch, the file list's gestures, About.
 #include "Form1.h"
 
+#include "fileops/ui/Form8.h"
 #include "fileops/ui/ProgressWindow.h"
 #include "platform/ui/MenuImages.h"
 #include "shell/ui/Form7.h"
@@ -158,6 +159,7 @@ void Form1::registerCommands() {
     addCommand(QStringLiteral("Command6"), &Form1::Command6_Click, Access::Looks);
     addCommand(QStringLiteral("mnuAbout"), &Form1::mnuAbout, Access::Looks);
     registerFileCommands();
+    registerEditCommands();
 }
 
 void Form1::runCommand(const QString& name) {

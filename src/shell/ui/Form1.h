@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileops/ClipClass.h"
 #include "platform/ui/ImageList.h"
 #include "shell/CommandGuard.h"
 #include "shell/ui/FileList.h"
@@ -14,6 +15,7 @@
 
 struct CommandContext;
 class Desktop;
+class Form8;
 class MenuImages;
 class ProgressView;
 class ProgressWindow;
@@ -76,6 +78,20 @@ public:
     void Command1_Click(); // New Folder
     void mnuIns();         // Insert 200 Folder
 
+    // ---- Editing inside the container
+    void Command7_Click(); // Copy
+    void Command9_Click(); // Cut
+    void Command8_Click(); // Paste
+    void Command4_Click(); // Delete
+    void mnuSelectAll();
+    void mnuProp(); // Properties
+    // The in-place edit of an item's label: renames the item `oldText` of the current folder, then reloads the list.
+    void LV1_AfterLabelEdit(const QString& oldText, const QString& NewString);
+    // The item clipboard of Copy, Cut and Paste.
+    const ClipClass& clip() const { return m_clip; }
+    // The Properties window; null until Properties first opens it.
+    Form8* properties() const { return m_form8.get(); }
+
     // ---- Menu pictures
     void CreateMenu();
     void ModifyMenu();
@@ -126,6 +142,9 @@ private:
     void addCommand(const QString& name, void (Form1::*handler)(), Access access);
     void registerCommands();
     void registerFileCommands();
+    void registerEditCommands();
+    // Copy and Cut: the selected items' paths become the clipboard's.
+    void takeSelection(int mode);
     // What a file command works on: the open container, the current folder, the prompts, the progress window.
     CommandContext commandContext() const;
 
@@ -158,4 +177,6 @@ private:
     QString m_settingsFile;
     QString m_tempFolder;
     Settings m_settings;
+    ClipClass m_clip;
+    std::unique_ptr<Form8> m_form8; // shown without owner, like the design's; lives as long as the window
 };

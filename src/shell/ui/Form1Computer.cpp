@@ -33,6 +33,7 @@ void Form1::Form_Load(const QString& commandLineContainer) {
     PrepareSettingsFile(m_settingsFile);
     m_tempFolder = TempFolderPath();
     ClearTemp(m_tempFolder);
+    m_clip.Reset();
     updateCaption();
     if (!commandLineContainer.isEmpty())
         OpenComputer(commandLineContainer);
@@ -62,6 +63,8 @@ void Form1::leaveContainer() {
         m_prompts.showError(QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(left), r.message),
                             QStringLiteral("Error"));
     LV1->clear();
+    // Paths copied in one container mean nothing in the next.
+    m_clip.Reset();
     updateCaption();
 }
 
@@ -135,9 +138,13 @@ void Form1::mnuSetPass() {
     WipeBoxes({dialog.Text1, dialog.Text2, dialog.Text3});
 }
 
-void Form1::mnuExit() { close(); }
+void Form1::mnuExit() {
+    close();
+}
 
-void Form1::mnuCTemp() { ClearTemp(m_tempFolder); }
+void Form1::mnuCTemp() {
+    ClearTemp(m_tempFolder);
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     leaveContainer();

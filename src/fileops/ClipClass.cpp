@@ -1,0 +1,7 @@
+#include "ClipClass.h"
+
+void ClipClass::Reset() {
+    ClipMode = kCopy;
+    ClipText = QStringLiteral("'");
+    ListOfTexts.clear();
+}
