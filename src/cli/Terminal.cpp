@@ -67,6 +67,13 @@ void TerminalPrompts::showError(const QString& text, const QString&) {
     m_terminal.message(text);
 }
 
+bool TerminalPrompts::askYesNo(const QString& text, const QString&) {
+    m_errorShown = true;
+    m_terminal.message(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) +
+                       QStringLiteral(" No: there is no one to ask, so it is left as it is."));
+    return false;
+}
+
 void TerminalPrompts::showInfo(const QString& text, const QString&) {
     m_terminal.message(text);
 }

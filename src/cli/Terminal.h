@@ -31,14 +31,15 @@ private:
     int m_outputError = 0; // errno of the first write to standard output that failed
 };
 
-// Messages of the core's commands on standard error. The program has no one to ask: a question is answered No and
-// a choice is cancelled. Remembers whether an error was shown, which makes the exit status 1.
+// Messages of the core's commands on standard error. The program has no one to ask: a question is shown and
+// answered No, which leaves the item as it was and counts as a failure, and a choice is cancelled. Remembers whether
+// an error was shown or a question declined, which makes the exit status 1.
 class TerminalPrompts : public Prompts {
 public:
     explicit TerminalPrompts(Terminal& terminal) : m_terminal(terminal) {}
     void showError(const QString& text, const QString& title) override;
     void showInfo(const QString& text, const QString& title) override;
-    bool askYesNo(const QString&, const QString&) override { return false; }
+    bool askYesNo(const QString& text, const QString& title) override;
     QString inputText(const QString&, const QString&, const QString&) override { return {}; }
     QString openFileName(const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&) override { return {}; }

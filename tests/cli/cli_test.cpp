@@ -36,6 +36,14 @@ CliOutcome Finish(QProcess& process) {
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
+struct CommandCase {
+    const char* name;
+    QStringList arguments; // "C" stands for the container
+    int status;
+    QByteArray out; // the whole standard output
+    QByteArray err; // a part of standard error
+};
+
 // The container the tests share:
 //   Docs/            a.txt "alpha\n", Notes.TXT, sub/ (empty)
 //   top.bin          300 bytes
@@ -71,6 +79,19 @@ protected:
         return Finish(process);
     }
 
+    // Runs each case in turn against the container.
+    void expectCases(const QList<CommandCase>& cases) {
+        for (const CommandCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            QStringList arguments = c.arguments;
+            arguments.replaceInStrings(QRegularExpression(QStringLiteral("^C$")), container);
+            const CliOutcome result = run(arguments);
+            EXPECT_EQ(result.status, c.status) << result.err.toStdString();
+            EXPECT_EQ(result.out, c.out);
+            EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+        }
+    }
+
     // Opens the container as the window would, to damage it with SQL, then locks it again.
     void damage(const char* sql) {
         ContainerSession session;
@@ -88,14 +109,6 @@ protected:
     }
 
     QString container;
-};
-
-struct CommandCase {
-    const char* name;
-    QStringList arguments; // "C" stands for the container
-    int status;
-    QByteArray out; // the whole standard output
-    QByteArray err; // a part of standard error
 };
 
 TEST_F(CliTest, CommandsGiveTheirOutputAndStatus) {
@@ -125,15 +138,7 @@ TEST_F(CliTest, CommandsGiveTheirOutputAndStatus) {
         {"both password options", {"ls", "--password-fd", "0", "--password-file", "f", "C"}, 2, "", "not two"},
         {"not a container", {"ls", "nothing.kst"}, 1, "", "nothing.kst is not a Kistana container"},
     };
-    for (const CommandCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QStringList arguments = c.arguments;
-        arguments.replaceInStrings(QRegularExpression(QStringLiteral("^C$")), container);
-        const CliOutcome result = run(arguments);
-        EXPECT_EQ(result.status, c.status) << result.err.toStdString();
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
-    }
+    expectCases(cases);
     EXPECT_TRUE(lockedOnDisk());
 }
 
@@ -147,7 +152,8 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
         EXPECT_TRUE(result.err.isEmpty());
     }
     const QByteArray help = run({"--help"}).out;
-    for (const char* command : {"ls", "tree", "find", "cat", "add", "get", "mkdir", "new", "defrag", "check"})
+    for (const char* command :
+         {"ls", "tree", "find", "cat", "add", "get", "mkdir", "rm", "cp", "mv", "new", "defrag", "check"})
         EXPECT_TRUE(help.contains(QByteArray("\n  ") + command + ' ')) << command;
 }
 
@@ -159,6 +165,35 @@ TEST_F(CliTest, MkdirMakesFoldersAndParentsWithP) {
     EXPECT_EQ(run({"mkdir", "-p", container, "a/b/c", "Docs"}).status, 0);
     EXPECT_EQ(run({"tree", container, "a"}).out, "a\n└── b/\n    └── c/\n");
     EXPECT_EQ(run({"ls", container, "docs"}).out, "a.txt\nNotes.TXT\nsub\nnew\nother\n");
+}
+
+TEST_F(CliTest, RmCpAndMvEditAsTheWindowDoes) {
+    const QList<CommandCase> steps = {
+        {"cp into a folder", {"cp", "--", "C", "top.bin", "Docs/a.txt", "-l"}, 0, "", ""},
+        {"cp onto a name held",
+         {"cp", "--", "C", "top.bin", "-l"},
+         1,
+         "",
+         "top.bin already exists. Do you want to replace it? No"},
+        {"cp into its own folder", {"cp", "C", "Docs/a.txt", "Docs"}, 0, "", ""},
+        {"cp of a folder into itself", {"cp", "C", "Docs", "Docs/sub"}, 1, "", "cannot be pasted into itself"},
+        {"mv into a folder", {"mv", "--", "C", "Docs/sub", "-l"}, 0, "", ""},
+        {"mv to a new name", {"mv", "C", "Docs/Notes.TXT", "Kistana/Docs/notes.md"}, 0, "", ""},
+        {"mv to a name in another folder", {"mv", "C", "top.bin", "Docs/t.bin"}, 1, "", "in its own folder only"},
+        {"rm", {"rm", "--", "C", "top.bin", "-l/x.txt", "none", "/"}, 1, "", "the root cannot be deleted"},
+    };
+    expectCases(steps);
+    EXPECT_EQ(run({"tree", container}).out, "/\n"
+                                            "├── Docs/\n"
+                                            "│   ├── a.txt\n"
+                                            "│   ├── a - Copy.txt\n"
+                                            "│   └── notes.md\n"
+                                            "└── -l/\n"
+                                            "    ├── top.bin\n"
+                                            "    ├── a.txt\n"
+                                            "    └── sub/\n");
+    EXPECT_EQ(run({"cat", "--", container, "-l/top.bin"}).out, Pattern(300));
+    EXPECT_EQ(run({"check", container}).status, 0);
 }
 
 TEST_F(CliTest, GetWritesWhatItCanAndFailsForTheRest) {
