@@ -191,6 +191,15 @@ private:
     sqlite3_blob* m_blob = nullptr;
 };
 
+// Checks the filler byte that closes the value of `pieces` without reading the bytes before it; success for no value.
+StoreResult CheckFiller(Connection* db, const QString& key, const std::vector<Segment>& pieces) {
+    if (TotalOf(pieces) == 0)
+        return StoreResult::Success();
+    ValueReader in(db, key, pieces);
+    StoreResult r = in.skipToFiller();
+    return r.ok() ? in.readFiller() : r;
+}
+
 // Appends the pieces of a new value for `key`: the first becomes its Files record, the rest FileSegments.
 class ValueWriter {
 public:
@@ -497,6 +506,9 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
     StoreResult r = FirstFileRow(db, key, source);
     if (r.ok())
         r = PiecesOf(db, key, source, pieces);
+    // A copy of a value that lost its last piece would pass every later size check.
+    if (r.ok())
+        r = CheckFiller(db, key, pieces);
     if (!r.ok())
         return r;
     int rc = db->prepare("INSERT INTO Files (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM Files WHERE rowid = ?1);")
@@ -608,11 +620,8 @@ StoreResult CheckStoredFile(const QString& key, const QString& path) {
     if (!db)
         return error;
     std::vector<Segment> pieces;
-    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok() || TotalOf(pieces) == 0)
-        return r;
-    ValueReader in(db, key, std::move(pieces));
-    StoreResult r = in.skipToFiller();
-    return r.ok() ? in.readFiller() : r;
+    StoreResult r = StoredPieces(db, key, pieces);
+    return r.ok() ? CheckFiller(db, key, pieces) : r;
 }
 
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error) {
