@@ -59,7 +59,7 @@ public:
 };
 
 // Which readers see a damage: those that look at the pieces' numbers and sizes see it before reading a byte; those
-// that read the bytes see a page that fails its check; only extracting looks at the filler byte's value.
+// that read the bytes see a page that fails its check; extracting and copying look at the filler byte's value.
 enum class SeenBy { Layout, Reading, Filler };
 
 struct DamageCase {
@@ -80,10 +80,9 @@ TEST_P(StoredDamageTest, ReadersReportDamageAndWriteNothing) {
     EXPECT_TRUE(extracted.message.startsWith(kKey + " is damaged in the container")) << extracted.message.toStdString();
     EXPECT_FALSE(QFile::exists(path("out.bin")));
 
-    const bool copyRefused = GetParam().seenBy != SeenBy::Filler;
     const StoreResult copied = CopyRecord("Files", kKey, kCopy, db);
-    EXPECT_EQ(copied.damaged(), copyRefused) << copied.code << " " << copied.message.toStdString();
-    EXPECT_EQ(filesRecords(kCopy), copyRefused ? 0 : 1);
+    EXPECT_TRUE(copied.damaged()) << copied.code << " " << copied.message.toStdString();
+    EXPECT_EQ(filesRecords(kCopy), 0);
 
     const bool sizeRefused = GetParam().seenBy == SeenBy::Layout;
     StoreResult sized;
