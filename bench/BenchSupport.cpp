@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,17 @@ double PeakMemoryMB() {
     const QString text = QString::fromLatin1(status.readAll());
     const auto m = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+)")).match(text);
     return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : -1;
+}
+
+bool ScratchArguments(int argc, char** argv, const char* name, QString& dir, qint64& megabytes) {
+    if (argc < 2) {
+        std::printf("usage: %s <scratch folder on the disk to measure> [container size in MB, 2000]\n", argv[0]);
+        return false;
+    }
+    megabytes = argc > 2 ? QByteArray(argv[2]).toLongLong() : 2000;
+    dir = QDir(QString::fromLocal8Bit(argv[1])).absoluteFilePath(QString::fromLatin1(name));
+    QDir().mkpath(dir);
+    return true;
 }
 
 QByteArray RandomBytes(qint64 length) {
@@ -60,4 +72,21 @@ int InChild(const std::function<int()>& work) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double MeasureInChild(const char* what, const std::function<bool()>& work) {
+    // The child's time comes back through memory both processes share.
+    auto* seconds =
+        static_cast<double*>(mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    *seconds = -1;
+    Shell(QStringLiteral("sync"));
+    InChild([&] {
+        bool ok = false;
+        *seconds = Seconds([&] { ok = work(); });
+        std::printf("  %-44s %8.2f s   peak %.1f MB%s\n", what, *seconds, PeakMemoryMB(), ok ? "" : "   FAILED");
+        return 0;
+    });
+    const double result = *seconds;
+    munmap(seconds, sizeof(double));
+    return result;
 }

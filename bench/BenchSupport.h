@@ -40,6 +40,10 @@ inline double Seconds(const std::function<void()>& call) {
 // Peak resident memory of this process so far, in MB (VmHWM).
 double PeakMemoryMB();
 
+// The arguments of a benchmark that works on a big container: a scratch folder (in which the folder `name` is made)
+// and the container size in MB, 2000 when not given. False, after printing the usage, when the folder is missing.
+bool ScratchArguments(int argc, char** argv, const char* name, QString& dir, qint64& megabytes);
+
 // Runs a shell command (benchmark baselines such as cp and sync); returns its exit code.
 int Shell(const QString& command);
 
@@ -52,3 +56,7 @@ void WriteRandomFile(const QString& file, qint64 size);
 
 // Runs `work` in a child process, so its peak memory and key caches are its own; returns its exit code.
 int InChild(const std::function<int()>& work);
+
+// Runs `work` in a child after a sync, prints its wall time and peak memory under `what`, and gives the wall time in
+// seconds. `work` says whether it succeeded.
+double MeasureInChild(const char* what, const std::function<bool()>& work);

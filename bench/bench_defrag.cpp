@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cstdio>
-#include <sys/mman.h>
 
 namespace {
 
@@ -61,23 +60,6 @@ void Fill(const QString& dir, const QString& db, qint64 megabytes) {
     QFile::remove(source);
 }
 
-// Runs `work` in a child on a quiet disk; gives its wall time, printed with its peak memory.
-double Measure(const char* what, const std::function<bool()>& work) {
-    auto* seconds =
-        static_cast<double*>(mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    *seconds = -1;
-    Shell(QStringLiteral("sync"));
-    InChild([&] {
-        bool ok = false;
-        *seconds = Seconds([&] { ok = work(); });
-        std::printf("  %-44s %8.2f s   peak %.1f MB%s\n", what, *seconds, PeakMemoryMB(), ok ? "" : "   FAILED");
-        return 0;
-    });
-    const double result = *seconds;
-    munmap(seconds, sizeof(double));
-    return result;
-}
-
 // What a folder lists and the stored size of its files, to show both rebuilt files hold the same.
 QString Summary(const QString& db) {
     QString text;
@@ -97,13 +79,10 @@ double MB(const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::printf("usage: %s <scratch folder on the disk to measure> [container size in MB, 2000]\n", argv[0]);
+    QString dir;
+    qint64 megabytes = 0;
+    if (!ScratchArguments(argc, argv, "defrag", dir, megabytes))
         return 2;
-    }
-    const qint64 megabytes = argc > 2 ? QByteArray(argv[2]).toLongLong() : 2000;
-    const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absoluteFilePath(QStringLiteral("defrag"));
-    QDir().mkpath(dir);
     const QString ours = dir + "/defragment.kst";
     const QString engine = dir + "/vacuum.kst";
     // Filled in a child, so the measured children start from a small process.
@@ -114,8 +93,9 @@ int main(int argc, char** argv) {
     QFile::copy(ours, engine);
     std::printf("A container of %.0f MB with %d files, every other one deleted\n", MB(ours),
                 kFolders * kFilesPerFolder);
-    const double defrag = Measure("Defragment (copy, check, rename)", [&] { return DefragmentContainer(ours).ok(); });
-    const double vacuum = Measure("VACUUM of a copy, through our connection", [&] {
+    const double defrag =
+        MeasureInChild("Defragment (copy, check, rename)", [&] { return DefragmentContainer(ours).ok(); });
+    const double vacuum = MeasureInChild("VACUUM of a copy, through our connection", [&] {
         Connection* db = Databases::Get(engine);
         return db && db->exec("VACUUM;") == 0;
     });

@@ -24,7 +24,9 @@ namespace {
 constexpr int kFolders = 1000;
 constexpr int kPerFolder = 100;
 
-QString FolderName(int f) { return QStringLiteral("Kistana\\Folder %1").arg(f); }
+QString FolderName(int f) {
+    return QStringLiteral("Kistana\\Folder %1").arg(f);
+}
 
 void Row(const char* what, double ours, double bare, const char* unit) {
     std::printf("  %-44s %12.2f %12.2f %s   ratio %.2f\n", what, ours, bare, unit, ours / bare);
@@ -57,11 +59,13 @@ void RecordOperations(const QString& dir) {
     auto* rng = QRandomGenerator::global();
     sqlite3* handle = Databases::Get(db)->handle();
     sqlite3_stmt* list = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT ValueKey, TypeKey FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;",
-                       -1, &list, nullptr);
+    sqlite3_prepare_v2(handle,
+                       "SELECT ValueKey, TypeKey FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;", -1,
+                       &list, nullptr);
     sqlite3_stmt* first = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT ValueKey, TypeKey FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1;",
-                       -1, &first, nullptr);
+    sqlite3_prepare_v2(
+        handle, "SELECT ValueKey, TypeKey FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1;", -1,
+        &first, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(handle, "INSERT INTO MainKeys (TreeKey, ValueKey, TypeKey) VALUES (?1, ?2, 'File');", -1,
                        &insert, nullptr);
@@ -71,15 +75,15 @@ void RecordOperations(const QString& dir) {
     };
     const int runs = 5000;
     QStringList paths, types;
-    const double listOurs = MedianMicros(runs, [&](int) { ListChildren(FolderName(rng->bounded(kFolders)), paths, types, db); });
+    const double listOurs =
+        MedianMicros(runs, [&](int) { ListChildren(FolderName(rng->bounded(kFolders)), paths, types, db); });
     const double listBare = MedianMicros(runs, [&](int) {
         bindKey(list, rng->bounded(kFolders));
         StepAll(list);
     });
     Row("ListChildren (100 entries)", listOurs, listBare, "us");
-    const double readOurs = MedianMicros(runs, [&](int) {
-        ReadValue("MainKeys", ListKeyOf(FolderName(rng->bounded(kFolders))), QString(), db);
-    });
+    const double readOurs = MedianMicros(
+        runs, [&](int) { ReadValue("MainKeys", ListKeyOf(FolderName(rng->bounded(kFolders))), QString(), db); });
     const double readBare = MedianMicros(runs, [&](int) {
         bindKey(first, rng->bounded(kFolders));
         StepAll(first);
@@ -178,8 +182,8 @@ void OpenWithPassword(const QString& dir) {
         unsigned char key[32];
         const QByteArray verifier = ReadUserPassword(db).toLatin1();
         const double bare = Seconds([&] {
-            PKCS5_PBKDF2_HMAC_SHA1(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                                   16, 64000, 32, key);
+            PKCS5_PBKDF2_HMAC_SHA1(pw.constData(), int(pw.size()),
+                                   reinterpret_cast<const unsigned char*>(salt.constData()), 16, 64000, 32, key);
             if (crypto_pwhash_str_verify(verifier.constData(), "correct horse", 13) != 0)
                 std::printf("  (verification failed)\n");
         });

@@ -1,7 +1,9 @@
 #include "Container.h"
 
+#include "ContainerKey.h"
 #include "FileLock.h"
 #include "ModDataBase.h"
+#include "Secret.h"
 #include "UserPassword.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -94,14 +96,52 @@ bool IsContainerFile(QFile& file, bool exchanged, StoreResult& error) {
     return IsContainerPage(exchanged ? Exchanged(page) : page, size, error);
 }
 
+// Where a container keyed with its user password shows its mark: the salt, as it lies or with the header blocks
+// exchanged (locked).
+struct Mark {
+    QByteArray salt; // empty when the file bears no mark
+    bool exchanged = false;
+};
+
+Mark MarkOf(QFile& file) {
+    const qint64 size = file.size();
+    if (size < kCipherPageSize || size % kCipherPageSize != 0 || !file.seek(0))
+        return {};
+    const QByteArray head = file.read(2 * kBlock);
+    if (head.size() != 2 * kBlock)
+        return {};
+    for (bool exchanged : {false, true})
+        if (const QByteArray salt = (exchanged ? Exchanged(head) : head).left(kSaltLength); HasPasswordMark(salt))
+            return {salt, exchanged};
+    return {};
+}
+
 // What the file is as it lies on disk.
 ContainerState Classify(QFile& file, StoreResult& error) {
+    // A file with the mark is tried only as it bears it, and only with the key made from its password: trying it
+    // with the database password would cost a key derivation for nothing.
+    if (const Mark mark = MarkOf(file); !mark.salt.isEmpty()) {
+        if (IsContainerFile(file, mark.exchanged, error))
+            return mark.exchanged ? ContainerState::Locked : ContainerState::Unlocked;
+        return error.ok() ? ContainerState::PasswordKeyed : ContainerState::Failed;
+    }
     // Containers are normally locked: the exchanged header is tried first, so opening one derives one key.
     if (IsContainerFile(file, true, error))
         return ContainerState::Locked;
     if (error.ok() && IsContainerFile(file, false, error))
         return ContainerState::Unlocked;
     return error.ok() ? ContainerState::NotContainer : ContainerState::Failed;
+}
+
+bool Opened(ContainerState state) {
+    return state == ContainerState::Locked || state == ContainerState::Unlocked;
+}
+
+// Whether the stored verifier is one of ours and, for a container keyed with its user password, not empty: such a
+// container always carries the password's verifier.
+bool VerifierFits(const QString& path) {
+    const QString verifier = ReadUserPassword(path);
+    return IsOwnVerifier(verifier) && !(verifier.isEmpty() && HasPasswordMark(FileSalt(path)));
 }
 
 // The container files this program holds, by absolute path.
@@ -152,7 +192,7 @@ void SyncFolderOf(const QString& path) {
 ContainerState CheckOpened(const QString& path, ContainerState found, StoreResult& error) {
     Connection* db = Databases::Get(path, &error);
     const int rc = db ? CheckSchema(*db) : error.code;
-    if (rc == SQLITE_OK && IsOwnVerifier(ReadUserPassword(path)))
+    if (rc == SQLITE_OK && VerifierFits(path))
         return found;
     Databases::Close(path);
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? ContainerState::Busy : ContainerState::NotContainer;
@@ -166,7 +206,7 @@ ContainerState Unlock(const QString& path, StoreResult& error) {
     if (!lock)
         return refusal;
     const ContainerState found = Classify(lock->file(), error);
-    if (found != ContainerState::Locked && found != ContainerState::Unlocked)
+    if (!Opened(found))
         return found;
     if (!QFileInfo(path).isWritable())
         return ContainerState::ReadOnly;
@@ -229,18 +269,51 @@ ContainerState UnlockContainer(const QString& path, StoreResult* error) {
     StoreResult unused;
     StoreResult& why = error ? *error : unused;
     const ContainerState state = Unlock(path, why);
-    if (state != ContainerState::Locked && state != ContainerState::Unlocked)
+    if (!Opened(state) && state != ContainerState::PasswordKeyed)
         Release(path);
     return state;
 }
 
-StoreResult CreateNewComputer(const QString& path) {
+ContainerState UnlockWithPassword(const QString& path, const QString& password, StoreResult* error) {
+    QFile file(path);
+    const QByteArray salt = file.open(QIODevice::ReadOnly) ? MarkOf(file).salt : QByteArray();
+    file.close();
+    if (salt.isEmpty())
+        return UnlockContainer(path, error);
+    QByteArray key = DerivePasswordKey(salt, password);
+    if (key.isEmpty())
+        return ContainerState::PasswordKeyed;
+    Databases::AddKey(salt, key);
+    Wipe(key);
+    const ContainerState state = UnlockContainer(path, error);
+    if (!Opened(state))
+        Databases::ForgetKey(salt);
+    return state;
+}
+
+QByteArray ProvenPasswordKey(const QString& path, const QString& password, bool& locked) {
+    QFile file(path);
+    const Mark mark = file.open(QIODevice::ReadOnly) ? MarkOf(file) : Mark();
+    QByteArray key = mark.salt.isEmpty() ? QByteArray() : DerivePasswordKey(mark.salt, password);
+    if (key.isEmpty())
+        return {};
+    Databases::AddKey(mark.salt, key);
+    StoreResult error;
+    const bool proven = IsContainerFile(file, mark.exchanged, error);
+    Databases::ForgetKey(mark.salt);
+    locked = mark.exchanged;
+    if (!proven)
+        Wipe(key);
+    return key;
+}
+
+StoreResult CreateNewComputer(const QString& path, const QByteArray& salt) {
     Databases::Close(path);
     Release(path);
     // Another window's container is not replaced under it.
     if (QFileInfo::exists(path) && FileLock(path).busy())
         return StoreResult::Failure(kInUse);
-    if (StoreResult r = CreateDatabaseFile(path); !r.ok())
+    if (StoreResult r = CreateDatabaseFile(path, salt); !r.ok())
         return r;
     for (auto [table, columns] : kTables)
         if (StoreResult r = CreateTable(QString::fromLatin1(table), QString::fromLatin1(columns), path); !r.ok())

@@ -1,12 +1,14 @@
 #include "ContainerSession.h"
 
 #include "Database.h"
+#include "Rebuild.h"
 #include "UserPassword.h"
 
 QString ContainerOpening::refusal(const QString& name) const {
     switch (state) {
     case ContainerState::Unlocked:
     case ContainerState::Locked:
+    case ContainerState::PasswordKeyed:
         return {};
     case ContainerState::ReadOnly:
         return QStringLiteral("%1 is read-only. Kistana needs to write to a container to open it.").arg(name);
@@ -33,6 +35,7 @@ ContainerOpening ContainerSession::open(const QString& path) {
     opening.state = UnlockContainer(path, &opening.error);
     if (opening.opened())
         m_path = path;
+    m_keyNeeded = opening.state == ContainerState::PasswordKeyed;
     return opening;
 }
 
@@ -49,15 +52,27 @@ StoreResult ContainerSession::close() {
     Databases::ForgetKeys();
     m_path.clear();
     m_provenVerifier.clear();
+    m_keyNeeded = false;
     return locked;
 }
 
 bool ContainerSession::passwordProven() const {
+    if (m_keyNeeded)
+        return false;
     const QString verifier = ReadUserPassword(m_path);
     return verifier.isEmpty() || verifier == m_provenVerifier;
 }
 
 bool ContainerSession::prove(const QString& typed) {
+    if (m_keyNeeded) {
+        // The key made from the password proves it: the file reads only with the right one.
+        const ContainerState state = UnlockWithPassword(m_path, typed);
+        if (state != ContainerState::Locked && state != ContainerState::Unlocked)
+            return false;
+        m_keyNeeded = false;
+        m_provenVerifier = ReadUserPassword(m_path);
+        return true;
+    }
     const QString verifier = ReadUserPassword(m_path);
     if (!PasswordMatches(verifier, typed))
         return false;
@@ -65,8 +80,8 @@ bool ContainerSession::prove(const QString& typed) {
     return true;
 }
 
-StoreResult ContainerSession::setPassword(const QString& password) {
-    StoreResult written = WriteUserPassword(password, m_path);
+StoreResult ContainerSession::setPassword(const QString& password, ProgressView* progress) {
+    StoreResult written = RekeyContainer(m_path, password, progress);
     // Taken as proven without hashing again: the user has just typed it.
     if (written.ok())
         m_provenVerifier = ReadUserPassword(m_path);

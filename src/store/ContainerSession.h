@@ -1,23 +1,30 @@
 #pragma once
 
+#include "platform/ProgressView.h"
 #include "store/Container.h"
 
 #include <QString>
 
 // What came of opening a container file.
 struct ContainerOpening {
-    ContainerState state = ContainerState::Missing; // Unlocked or Locked (as it lay on disk) when it opened
-    StoreResult error;                              // why, for Failed
-    bool opened() const { return state == ContainerState::Unlocked || state == ContainerState::Locked; }
+    // Unlocked or Locked (as it lay on disk) when it opened; PasswordKeyed when only its password can open it
+    ContainerState state = ContainerState::Missing;
+    StoreResult error; // why, for Failed
+    // Whether the session holds it: a container keyed with its user password is read only once prove() succeeds.
+    bool opened() const {
+        return state == ContainerState::Unlocked || state == ContainerState::Locked ||
+               state == ContainerState::PasswordKeyed;
+    }
     // Why the file shown to the user as `name` did not open, as one sentence for a message; empty when it opened.
     QString refusal(const QString& name) const;
 };
 
 // The open container of a run: its file, this program's hold on it and whether the user has proven its password.
 // Only that proof is kept, never the password: a typed password is hashed once, and later checks (every refresh of
-// the list) ask passwordProven(). At most one container is open: opening or making another closes the
-// one before, and so does the end of the session, so no container is left unlocked. A window holds one and asks
-// it; a program without a window does the same, with the password given up front:
+// the list) ask passwordProven(). A container keyed with its user password can be read only once prove() has made
+// its key from the password; the key is kept, never the password, and wiped by close(). At most one container is open:
+// opening or making another closes the one before, and so does the end of the session, so no container is left
+// unlocked. A window holds one and asks it; a program without a window does the same, with the password given up front:
 //
 //     ContainerSession session;
 //     if (const ContainerOpening o = session.open(path); !o.opened())
@@ -52,10 +59,13 @@ public:
     // Verifies `typed` against the open container's password (slow by design: once per typed password). True when
     // it matches, and proven from then on; a wrong one leaves what was proven before as it was.
     bool prove(const QString& typed);
-    // Sets the open container's user password (the empty text removes it). The password just set counts as proven.
-    StoreResult setPassword(const QString& password);
+    // Sets the open container's user password (the empty text removes it) and re-keys the whole container for it
+    // (RekeyContainer), reporting to `progress`. The password just set counts as proven. On failure the container
+    // stays as it was, with its old password.
+    StoreResult setPassword(const QString& password, ProgressView* progress = nullptr);
 
 private:
     QString m_path;           // empty while none is open
     QString m_provenVerifier; // the stored verifier the user's password was proven against; empty when none was
+    bool m_keyNeeded = false; // the open container is keyed with its user password, and its key is not made yet
 };

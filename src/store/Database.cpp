@@ -1,15 +1,16 @@
 #include "Database.h"
 
+#include "ContainerKey.h"
 #include "Secret.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
 #include <openssl/evp.h>
+#include <sodium.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QtGlobal>
 #include <map>
 #include <vector>
@@ -18,19 +19,19 @@ namespace {
 
 static_assert(StoreResult::kDamaged == SQLITE_CORRUPT);
 
-constexpr int kSaltLength = 16;
-constexpr int kKeyLength = 32;
 // SQLCipher 3's passphrase derivation; doing it ourselves lets us cache the result per salt and key
 // each later connection with the raw key, which skips the deliberately slow step.
 constexpr int kKdfIterations = 64000;
 
 int g_keyDerivations = 0;
 
-// A key derived for a salt with the database password, kept for reopening the file until ForgetKeys().
+// A key for a salt, kept for reopening the file until ForgetKeys(): derived here with the database password, or
+// given by AddKey for a container keyed with its user password.
 struct CachedKey {
     QByteArray salt;
-    QByteArray password; // UTF-8
+    QByteArray password; // UTF-8 database password it was derived with; empty for a given key
     QByteArray key;
+    bool given = false;
 };
 
 std::vector<CachedKey>& KeyCache() {
@@ -38,19 +39,40 @@ std::vector<CachedKey>& KeyCache() {
     return cache;
 }
 
-QByteArray DeriveKey(const QByteArray& salt) {
+// The key of a file with `salt`; empty for a container keyed with its user password whose key was not given.
+QByteArray KeyFor(const QByteArray& salt) {
     const SecretUtf8 password(DatabasePassword());
     for (const CachedKey& cached : KeyCache())
-        if (cached.salt == salt && cached.password == password.bytes())
+        if (cached.salt == salt && (cached.given || cached.password == password.bytes()))
             return cached.key;
-    QByteArray key(kKeyLength, Qt::Uninitialized);
+    if (HasPasswordMark(salt))
+        return {};
+    QByteArray key(kRawKeyLength, Qt::Uninitialized);
     PKCS5_PBKDF2_HMAC_SHA1(password.bytes().constData(), int(password.bytes().size()),
                            reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), kKdfIterations,
-                           kKeyLength, reinterpret_cast<unsigned char*>(key.data()));
+                           kRawKeyLength, reinterpret_cast<unsigned char*>(key.data()));
     ++g_keyDerivations;
     // Deep copies, so that wiping the cache reaches every byte of them.
     KeyCache().push_back({salt, QByteArray(password.bytes().constData(), password.bytes().size()), key});
     return key;
+}
+
+// SQLCipher's raw key text: x'<key in hex>' and, for a new file, the salt in hex before the closing quote. Built in
+// one buffer, so that the caller's wipe reaches every copy.
+QByteArray RawKeySpec(const QByteArray& key, const QByteArray& salt) {
+    QByteArray spec(int(2 + 2 * key.size() + 2 * salt.size() + 2), '\0');
+    spec[0] = 'x';
+    spec[1] = '\'';
+    char* hex = spec.data() + 2;
+    sodium_bin2hex(hex, size_t(2 * key.size() + 1), reinterpret_cast<const unsigned char*>(key.constData()),
+                   size_t(key.size()));
+    hex += 2 * key.size();
+    sodium_bin2hex(hex, size_t(2 * salt.size() + 1), reinterpret_cast<const unsigned char*>(salt.constData()),
+                   size_t(salt.size()));
+    hex += 2 * salt.size();
+    *hex = '\'';
+    spec.resize(int(hex + 1 - spec.constData()));
+    return spec;
 }
 
 // Decodes the UTF-8 code point at `p` (advancing it); a malformed byte stands for itself.
@@ -111,16 +133,17 @@ struct DbCloser {
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 
 // Opens `path` with the given flags and keys it with the raw key for `salt` (and that salt, for a new file).
+// SQLITE_NOTADB, without opening, when no key for the salt is known.
 int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFile, DbHandle& out) {
+    const QByteArray key = KeyFor(salt);
+    if (key.isEmpty())
+        return SQLITE_NOTADB;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     out.reset(raw);
     if (rc != SQLITE_OK)
         return rc;
-    QByteArray keySpec = "x'" + DeriveKey(salt).toHex();
-    if (newFile)
-        keySpec += salt.toHex();
-    keySpec += "'";
+    QByteArray keySpec = RawKeySpec(key, newFile ? salt : QByteArray());
     rc = sqlite3_key(raw, keySpec.constData(), int(keySpec.size()));
     Wipe(keySpec);
     if (rc != SQLITE_OK)
@@ -148,20 +171,20 @@ int VerifyKey(sqlite3* db) {
     return rc;
 }
 
-QByteArray ReadSalt(const QString& path) {
+// Opens an existing database file keyed with the key for its own salt, and proves the key with a read.
+int OpenVerified(const QString& path, int flags, DbHandle& out) {
+    int rc = OpenKeyed(path, flags, FileSalt(path), false, out);
+    return rc == SQLITE_OK ? VerifyKey(out.get()) : rc;
+}
+
+} // namespace
+
+QByteArray FileSalt(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.read(kSaltLength);
 }
-
-// Opens an existing database file keyed with the key for its own salt, and proves the key with a read.
-int OpenVerified(const QString& path, int flags, DbHandle& out) {
-    int rc = OpenKeyed(path, flags, ReadSalt(path), false, out);
-    return rc == SQLITE_OK ? VerifyKey(out.get()) : rc;
-}
-
-} // namespace
 
 QString DatabasePassword() {
     const QByteArray fromEnv = qgetenv("KISTANA_DATABASE_PASSWORD");
@@ -225,9 +248,13 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
 }
 
-qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+qint64 Statement::int64(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Connection
@@ -262,11 +289,17 @@ Statement Connection::prepare(const char* sql) {
     return Statement(stmt, SQLITE_OK);
 }
 
-int Connection::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+int Connection::exec(const char* sql) {
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+}
 
-StoreResult Connection::lastError(int code) const { return ErrorOf(m_db, code); }
+StoreResult Connection::lastError(int code) const {
+    return ErrorOf(m_db, code);
+}
 
-bool Connection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+bool Connection::inTransaction() const {
+    return !sqlite3_get_autocommit(m_db);
+}
 
 // The pager refuses every page request, even of a page it holds, while a failed check is pending; the schema's root
 // page is the cheapest one to ask for.
@@ -359,7 +392,7 @@ std::unique_ptr<Connection> Databases::Inspect(const QString& path) {
     return std::unique_ptr<Connection>(new Connection(db.release(), path));
 }
 
-StoreResult Databases::Create(const QString& path) {
+StoreResult Databases::Create(const QString& path, const QByteArray& givenSalt) {
     const QString key = CanonicalPath(path);
     Close(key);
     // Made here, for its owner only: SQLite would make it readable by everyone. SQLite takes the empty file for a new
@@ -369,8 +402,7 @@ StoreResult Databases::Create(const QString& path) {
         return StoreResult::Failure(file.exists() ? QStringLiteral("The file exists already.") : file.errorString(),
                                     SQLITE_CANTOPEN);
     file.close();
-    QByteArray salt(kSaltLength, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltLength / 4);
+    const QByteArray salt = givenSalt.isEmpty() ? NewSalt(false) : givenSalt;
     DbHandle db;
     int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE, salt, true, db);
     // Writing the header puts the salt into the file, so the file is a keyed database from now on.
@@ -384,7 +416,9 @@ StoreResult Databases::Create(const QString& path) {
     return result;
 }
 
-Connection* Databases::Find(const QString& path) { return Lookup(path); }
+Connection* Databases::Find(const QString& path) {
+    return Lookup(path);
+}
 
 void Databases::Close(const QString& path) {
     Last() = {};
@@ -411,7 +445,27 @@ void Databases::ForgetKeys() {
     KeyCache().clear();
 }
 
-int Databases::KeyDerivations() { return g_keyDerivations; }
+void Databases::AddKey(const QByteArray& salt, const QByteArray& key) {
+    ForgetKey(salt);
+    KeyCache().push_back({salt, {}, QByteArray(key.constData(), key.size()), true});
+}
+
+void Databases::ForgetKey(const QByteArray& salt) {
+    auto& cache = KeyCache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->salt != salt) {
+            ++it;
+            continue;
+        }
+        Wipe(it->password);
+        Wipe(it->key);
+        it = cache.erase(it);
+    }
+}
+
+int Databases::KeyDerivations() {
+    return g_keyDerivations;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Batch and Savepoint
@@ -424,7 +478,9 @@ Batch::Batch(const QString& path) : m_path(path) {
         m_outer = db->exec("BEGIN;") == SQLITE_OK;
 }
 
-Batch::~Batch() { finish(); }
+Batch::~Batch() {
+    finish();
+}
 
 StoreResult Batch::finish() {
     if (m_finished)
@@ -445,7 +501,9 @@ StoreResult Batch::finish() {
     return result;
 }
 
-Savepoint::Savepoint(Connection* db) : m_db(db) { m_active = db && db->exec("SAVEPOINT step;") == SQLITE_OK; }
+Savepoint::Savepoint(Connection* db) : m_db(db) {
+    m_active = db && db->exec("SAVEPOINT step;") == SQLITE_OK;
+}
 
 Savepoint::~Savepoint() {
     if (m_active) {

@@ -10,8 +10,8 @@ struct ConnectionState;
 
 // Outcome of a store call for the few callers that must know (replacing content, the lock, tests).
 struct StoreResult {
-    int code = 0;     // SQLite result code, or another non-zero value for file errors; 0 = success
-    QString message;  // library or system message, for the user's eyes when something could not be done
+    int code = 0;    // SQLite result code, or another non-zero value for file errors; 0 = success
+    QString message; // library or system message, for the user's eyes when something could not be done
     bool ok() const { return code == 0; }
     // The container holds what no writer of ours makes (a page that fails its check, pieces missing or misnumbered),
     // as opposed to a failure of the moment such as a busy container or a full disk.
@@ -34,6 +34,9 @@ StoreResult ReadFailure(Connection* db, int rc, const QString& what);
 // The password every database file of the program is keyed with: the KISTANA_DATABASE_PASSWORD
 // environment variable when set, otherwise the built-in value. Never shown or logged.
 QString DatabasePassword();
+
+// The salt of a database file as it lies: its first 16 bytes; empty when it cannot be read.
+QByteArray FileSalt(const QString& path);
 
 // SQLCipher page size of every file the program makes; not stored in the file, so it is needed at every open.
 constexpr int kCipherPageSize = 16384;
@@ -109,9 +112,9 @@ public:
     // Opens a database file read-only, keyed and verified, for a look that must not change it: not cached, closed
     // when the result goes. Null when the file does not open with the database key.
     static std::unique_ptr<Connection> Inspect(const QString& path);
-    // Creates a new, empty database file keyed with the database password, readable by its owner only; the file
-    // must not exist.
-    static StoreResult Create(const QString& path);
+    // Creates a new, empty database file readable by its owner only; the file must not exist. Keyed over `salt`:
+    // a fresh one with the database password when empty; a marked one (ContainerKey.h) with the key given for it.
+    static StoreResult Create(const QString& path, const QByteArray& salt = {});
     // The cached connection to `path` if one is open; never opens a file.
     static Connection* Find(const QString& path);
     // Closes the cached connection to `path` (committing an open batch first). Anything that touches a file
@@ -122,6 +125,10 @@ public:
     // Wipes the keys kept for reopening files, as when the open container closes; connections that are open keep
     // working, and the next open of a file derives its key again.
     static void ForgetKeys();
+    // Keeps `key` (a copy) as the key of files with `salt`, until ForgetKey or ForgetKeys.
+    static void AddKey(const QByteArray& salt, const QByteArray& key);
+    // Wipes the key kept for `salt`.
+    static void ForgetKey(const QByteArray& salt);
     // Test hook: how many times a key was derived from the password in this run.
     static int KeyDerivations();
 };

@@ -206,9 +206,9 @@ public:
     ValueWriter(Connection* db, const QString& key) : m_db(db), m_key(key) {}
 
     StoreResult append(const char* data, qint64 length) {
-        Statement insert = m_seq == 0
-                               ? m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, ?2);")
-                               : m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, ?2);");
+        Statement insert =
+            m_seq == 0 ? m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, ?2);")
+                       : m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, ?2);");
         if (m_seq == 0)
             insert.bind(1, m_key);
         else
@@ -264,9 +264,9 @@ StoreResult ReadPiece(QFile& file, QByteArray& buffer, qint64 length) {
     while (got < length) {
         const qint64 n = file.read(buffer.data() + got, length - got);
         if (n <= 0)
-            return StoreResult::Failure(QStringLiteral("%1 could not be read: %2")
-                                            .arg(file.fileName(), n < 0 ? file.errorString()
-                                                                        : QStringLiteral("it became shorter.")));
+            return StoreResult::Failure(
+                QStringLiteral("%1 could not be read: %2")
+                    .arg(file.fileName(), n < 0 ? file.errorString() : QStringLiteral("it became shorter.")));
         got += n;
     }
     return StoreResult::Success();
@@ -294,11 +294,11 @@ StoreResult ForEachPiece(qint64 length, qint64 progressTotal, ProgressView* prog
 // ---------------------------------------------------------------------------------------------------------------
 // Files and tables
 
-StoreResult CreateDatabaseFile(const QString& path) {
+StoreResult CreateDatabaseFile(const QString& path, const QByteArray& salt) {
     Databases::Close(path);
     if (QFileInfo::exists(path) && !QFile::remove(path))
         return StoreResult::Failure(QStringLiteral("%1 could not be replaced.").arg(path));
-    return Databases::Create(path);
+    return Databases::Create(path, salt);
 }
 
 QStringList TableStatements(const QString& table, const QString& columns) {
@@ -314,8 +314,8 @@ QStringList TableStatements(const QString& table, const QString& columns) {
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(table, defs.join(QLatin1Char(',')))};
     // The index keeps lookups fast; MainKeys also indexes the entry path, so the duplicate test of AddEntry
     // stays cheap in a folder of a hundred thousand entries, and the entry type, so listing needs no table seeks.
-    const QString indexed = table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD, TypeKey"
-                                              : "TreeKey COLLATE KFOLD";
+    const QString indexed =
+        table == kMainKeys ? "TreeKey COLLATE KFOLD, ValueKey COLLATE KFOLD, TypeKey" : "TreeKey COLLATE KFOLD";
     statements << QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_TreeKey\" ON \"%1\" (%2)").arg(table, indexed);
     if (table == kFiles)
         statements << QStringLiteral("CREATE TABLE IF NOT EXISTS FileSegments (FileRow INTEGER, Seq INTEGER, "
@@ -349,8 +349,8 @@ QString ReadValue(const QString& table, const QString& key, const QString& defau
     Connection* db = Open(table, path);
     if (!db)
         return defaultValue;
-    Statement q = db->prepare(Sql("SELECT ValueKey FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1;",
-                                  table));
+    Statement q =
+        db->prepare(Sql("SELECT ValueKey FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid LIMIT 1;", table));
     if (q.bind(1, key).step() != SQLITE_ROW || q.isNull(0))
         return defaultValue;
     return q.text(0);
@@ -362,10 +362,14 @@ StoreResult WriteValue(const QString& table, const QString& key, const QString& 
     if (!db)
         return error;
     Savepoint step(db);
-    int rc = table == kFiles ? (DeleteOtherFileRows(db, key, 0).ok() ? SQLITE_DONE : SQLITE_ERROR)
-                             : db->prepare(Sql("DELETE FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD;", table)).bind(1, key).step();
+    int rc = table == kFiles
+                 ? (DeleteOtherFileRows(db, key, 0).ok() ? SQLITE_DONE : SQLITE_ERROR)
+                 : db->prepare(Sql("DELETE FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD;", table)).bind(1, key).step();
     if (rc == SQLITE_DONE)
-        rc = db->prepare(Sql("INSERT INTO %1 (TreeKey, ValueKey) VALUES (?1, ?2);", table)).bind(1, key).bind(2, value).step();
+        rc = db->prepare(Sql("INSERT INTO %1 (TreeKey, ValueKey) VALUES (?1, ?2);", table))
+                 .bind(1, key)
+                 .bind(2, value)
+                 .step();
     if (rc != SQLITE_DONE)
         return db->lastError(rc);
     return step.release();
@@ -450,12 +454,13 @@ StoreResult AddEntry(const QString& table, const QString& key, const QString& va
     if (!db)
         return error;
     // One statement, so the test and the insert cannot be parted.
-    return Done(db, db->prepare("INSERT INTO MainKeys (TreeKey, ValueKey, TypeKey) SELECT ?1, ?2, ?3 WHERE NOT EXISTS "
-                                "(SELECT 1 FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD AND ValueKey = ?2 COLLATE KFOLD);")
-                        .bind(1, key)
-                        .bind(2, value)
-                        .bind(3, type)
-                        .step());
+    return Done(
+        db, db->prepare("INSERT INTO MainKeys (TreeKey, ValueKey, TypeKey) SELECT ?1, ?2, ?3 WHERE NOT EXISTS "
+                        "(SELECT 1 FROM MainKeys WHERE TreeKey = ?1 COLLATE KFOLD AND ValueKey = ?2 COLLATE KFOLD);")
+                .bind(1, key)
+                .bind(2, value)
+                .bind(3, type)
+                .step());
 }
 
 StoreResult RemoveEntry(const QString& table, const QString& key, const QString& value, const QString& path) {
@@ -511,10 +516,11 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
         r = CheckFiller(db, key, pieces);
     if (!r.ok())
         return r;
-    int rc = db->prepare("INSERT INTO Files (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM Files WHERE rowid = ?1);")
-                 .bind(1, source)
-                 .bind(2, newKey)
-                 .step();
+    int rc =
+        db->prepare("INSERT INTO Files (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM Files WHERE rowid = ?1);")
+            .bind(1, source)
+            .bind(2, newKey)
+            .step();
     if (rc == SQLITE_DONE)
         rc = db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) SELECT ?2, Seq, ValueKey FROM FileSegments "
                          "WHERE FileRow = ?1 ORDER BY Seq;")

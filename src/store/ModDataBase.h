@@ -18,8 +18,9 @@
 // 1,000,000,000 bytes, a file of any size fits, and each piece is written once, straight from memory.
 constexpr qint64 kPieceSize = 7'500'000;
 
-// Replaces any file at `path` by a new database without tables, keyed with the database password.
-StoreResult CreateDatabaseFile(const QString& path);
+// Replaces any file at `path` by a new database without tables, keyed with the database password, or over `salt`
+// as Databases::Create says.
+StoreResult CreateDatabaseFile(const QString& path, const QByteArray& salt = {});
 // Makes sure `table` exists, with columns given as "Name Type,..." in the types Memo, Text and OLEObject.
 StoreResult CreateTable(const QString& table, const QString& columns, const QString& path);
 // The statements CreateTable runs to make `table` with its indexes (and FileSegments beside Files); empty when the

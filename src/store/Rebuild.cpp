@@ -1,7 +1,9 @@
 #include "Rebuild.h"
 
 #include "Container.h"
+#include "ContainerKey.h"
 #include "ModDataBase.h"
+#include "Secret.h"
 #include "UserPassword.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -179,15 +181,16 @@ StoreResult CopyInto(const QString& path, const QString& copy, ProgressView* vie
     return copied.ok() ? CheckCopy(*from, copy, tables, progress) : copied;
 }
 
-// Builds a new container in the working copy with `fill` and puts it in place of the container at `path`; on any
-// failure the working copy goes and the container stays.
-StoreResult Rebuild(const QString& path, const std::function<StoreResult(const QString& copy)>& fill) {
+// Builds a new container keyed over `salt` in the working copy with `fill` and puts it in place of the container at
+// `path`; on any failure the working copy goes and the container stays.
+StoreResult Rebuild(const QString& path, const QByteArray& salt,
+                    const std::function<StoreResult(const QString& copy)>& fill) {
     const QString copy = WorkingCopyPath(path);
     // Commits what an earlier command left in a batch, so the copy misses nothing.
     Databases::Close(path);
     // A killed run can leave the copy's journal, which SQLite would play into the new copy.
     QFile::remove(copy + QStringLiteral("-journal"));
-    StoreResult r = CreateNewComputer(copy);
+    StoreResult r = CreateNewComputer(copy, salt);
     if (r.ok())
         r = fill(copy);
     if (r.ok())
@@ -203,9 +206,33 @@ QString WorkingCopyPath(const QString& path) {
     return path + QStringLiteral("~t");
 }
 
+// Keeps the keying of the container: its copy has the same salt, so the same key opens it.
 StoreResult DefragmentContainer(const QString& path, ProgressView* progress) {
     ShowProgress(progress, 0, 1);
-    return Rebuild(path, [&](const QString& copy) { return CopyInto(path, copy, progress); });
+    return Rebuild(path, FileSalt(path), [&](const QString& copy) { return CopyInto(path, copy, progress); });
+}
+
+StoreResult RekeyContainer(const QString& path, const QString& password, ProgressView* progress) {
+    ShowProgress(progress, 0, 1);
+    QString verifier;
+    if (StoreResult r = MakeVerifier(password, verifier); !r.ok())
+        return r;
+    const QByteArray oldSalt = FileSalt(path);
+    const QByteArray salt = NewSalt(!password.isEmpty());
+    if (!password.isEmpty()) {
+        QByteArray key = DerivePasswordKey(salt, password);
+        if (key.isEmpty())
+            return StoreResult::Failure(QStringLiteral("The key could not be made from the password."));
+        Databases::AddKey(salt, key);
+        Wipe(key);
+    }
+    const StoreResult r = Rebuild(path, salt, [&](const QString& copy) {
+        const StoreResult copied = CopyInto(path, copy, progress);
+        return copied.ok() ? WriteVerifier(verifier, copy) : copied;
+    });
+    // Only the key of the file that lies at `path` now is needed from here on.
+    Databases::ForgetKey(r.ok() ? oldSalt : salt);
+    return r;
 }
 
 StoreResult FormatContainer(const QString& path) {
@@ -214,5 +241,5 @@ StoreResult FormatContainer(const QString& path) {
     if (!Databases::Get(path, &error))
         return error;
     const QString verifier = ReadUserPassword(path);
-    return Rebuild(path, [&](const QString& copy) { return WriteVerifier(verifier, copy); });
+    return Rebuild(path, FileSalt(path), [&](const QString& copy) { return WriteVerifier(verifier, copy); });
 }

@@ -7,7 +7,8 @@
 
 // Defragment and Format build a new container beside the open one, in the working copy, and put it in the
 // container's place with one rename. Until that rename the container is only read; a failure at any point, or a
-// killed process, leaves it whole and openable, and this program's hold on it goes over to the new file.
+// killed process, leaves it whole and openable, and this program's hold on it goes over to the new file. Defragment
+// and Format keep the keying of the container: the new file has its salt, and so the same key.
 
 // The working copy of the container at `path`: the same path followed by "~t".
 QString WorkingCopyPath(const QString& path);
@@ -20,6 +21,13 @@ QString WorkingCopyPath(const QString& path);
 // (a full disk, a record that cannot be read, a copy that does not match) the working copy is removed and the result
 // says why.
 StoreResult DefragmentContainer(const QString& path, ProgressView* progress = nullptr);
+
+// Set Password: re-keys the container at `path` for the user password `password` (the empty text removes it) by
+// copying it, as Defragment does, into a new container keyed for the new password and holding its verifier, and
+// putting that in place with one rename. Until that rename the container is only read: a failure (a full disk, a
+// record that cannot be read) or a killed process leaves it as it was, opened by the old password; after it, the
+// new password opens it. The key of the new file is kept (Databases::AddKey); the old one is wiped.
+StoreResult RekeyContainer(const QString& path, const QString& password, ProgressView* progress = nullptr);
 
 // Makes the container at `path` anew, empty, with the stored password verifier of the old one, so the same user
 // password opens it. On failure the container stays as it was.

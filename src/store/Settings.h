@@ -4,10 +4,10 @@
 
 // The four settings of set.db, read once at start-up and changed by the Settings dialog.
 struct Settings {
-    int JpegQua = 80;         // quality of written JPEG pictures
-    bool Delete = false;      // delete a source picture after converting it
-    int MaxStorage = 0;       // largest container size in MB at which files may still be added; 0 = no limit
-    int PlayInterval = 5000;  // milliseconds each picture stays on screen in the slide show
+    int JpegQua = 80;        // quality of written JPEG pictures
+    bool Delete = false;     // delete a source picture after converting it
+    int MaxStorage = 0;      // largest container size in MB at which files may still be added; 0 = no limit
+    int PlayInterval = 5000; // milliseconds each picture stays on screen in the slide show
 };
 
 // The decimal number at the start of the text, rounded to a whole number ("2500ms" is 2500); 0 for text that

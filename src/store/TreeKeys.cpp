@@ -10,8 +10,8 @@ const QHash<QChar, QString>& EscapeTable() {
     static const QHash<QChar, QString> table = [] {
         const QString letters = QStringLiteral("êëèïîçàéâûùüô");
         const QString chars = QStringLiteral(" .\\\u06AF\u0686\u067E\u0698&^@!()" // doubled letters
-                                             "#~`$*,;'=+%-"                      // ê + letter
-                                             "{}[]:?\"<>|\u060C/");              // ë + letter
+                                             "#~`$*,;'=+%-"                       // ê + letter
+                                             "{}[]:?\"<>|\u060C/");               // ë + letter
         QHash<QChar, QString> t;
         int i = 0;
         for (QChar letter : letters)
@@ -43,14 +43,22 @@ QString EncodeName(const QString& text) {
     return out;
 }
 
-QString ListKeyOf(const QString& folder) { return EncodeName(folder) + QStringLiteral("ôüI"); }
+QString ListKeyOf(const QString& folder) {
+    return EncodeName(folder) + QStringLiteral("ôüI");
+}
 
 // Qt folds each character on its own, as the store's collation does.
-QString FoldCase(const QString& text) { return text.toCaseFolded(); }
+QString FoldCase(const QString& text) {
+    return text.toCaseFolded();
+}
 
-QString NameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1); }
+QString NameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+}
 
-QString ExtensionOf(const QString& name) { return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1); }
+QString ExtensionOf(const QString& name) {
+    return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+}
 
 bool IsChildOf(QStringView path, QStringView folder) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('\\'));

@@ -5,21 +5,6 @@
 
 #include <sodium.h>
 
-namespace {
-
-QString MakeVerifier(const QString& password) {
-    if (password.isEmpty() || sodium_init() < 0)
-        return {};
-    const SecretUtf8 utf8(password);
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.bytes().constData(), utf8.bytes().size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return {};
-    return QString::fromLatin1(out);
-}
-
-} // namespace
-
 QString ReadUserPassword(const QString& path) {
     const QString main = ReadValue(QStringLiteral("MainKeys"), QStringLiteral("Default"), QString(), path);
     if (!main.isEmpty())
@@ -27,16 +12,31 @@ QString ReadUserPassword(const QString& path) {
     return ReadValue(QStringLiteral("Sets"), QStringLiteral("OpenGL"), QString(), path);
 }
 
-StoreResult WriteUserPassword(const QString& password, const QString& path) {
-    const QString verifier = MakeVerifier(password);
-    if (!password.isEmpty() && verifier.isEmpty())
+StoreResult MakeVerifier(const QString& password, QString& verifier) {
+    verifier.clear();
+    if (password.isEmpty())
+        return StoreResult::Success();
+    const SecretUtf8 utf8(password);
+    char out[crypto_pwhash_STRBYTES];
+    if (sodium_init() < 0 ||
+        crypto_pwhash_str(out, utf8.bytes().constData(), utf8.bytes().size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return StoreResult::Failure(QStringLiteral("The password could not be prepared."));
+    verifier = QString::fromLatin1(out);
+    return StoreResult::Success();
+}
+
+StoreResult WriteUserPassword(const QString& password, const QString& path) {
+    QString verifier;
+    if (StoreResult r = MakeVerifier(password, verifier); !r.ok())
+        return r;
     return WriteVerifier(verifier, path);
 }
 
 StoreResult WriteVerifier(const QString& verifier, const QString& path) {
     Savepoint step(Databases::Get(path));
-    if (StoreResult r = CreateTable(QStringLiteral("Sets"), QStringLiteral("TreeKey Memo,ValueKey Memo"), path); !r.ok())
+    if (StoreResult r = CreateTable(QStringLiteral("Sets"), QStringLiteral("TreeKey Memo,ValueKey Memo"), path);
+        !r.ok())
         return r;
     if (StoreResult r = WriteValue(QStringLiteral("Sets"), QStringLiteral("OpenGL"), verifier, path); !r.ok())
         return r;

@@ -10,6 +10,9 @@
 // The stored verifier: the MainKeys copy when it is not empty, else the Sets copy; empty means no password.
 QString ReadUserPassword(const QString& path);
 
+// Makes the verifier of `password` into `verifier` (the empty text for an empty password). Slow by design.
+StoreResult MakeVerifier(const QString& password, QString& verifier);
+
 // Stores a new verifier of `password` in both copies (the empty text for an empty password).
 StoreResult WriteUserPassword(const QString& password, const QString& path);
 

@@ -14,8 +14,6 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -159,25 +157,14 @@ TEST_F(RebuildTest, KilledMidCopyLeavesTheContainerWhole) {
     fill();
     Databases::CloseAll();
     const QByteArray before = ReadAll(container);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
+    const char said = KilledChild([&](const std::function<void()>& stop) {
         progress.shown = [&](qint64 done, qint64 total) {
-            if (done * 2 == total) { // every record copied, the copy not yet committed
-                if (write(ready[1], "x", 1) == 1)
-                    pause();
-            }
+            if (done * 2 == total) // every record copied, the copy not yet committed
+                stop();
         };
         DefragmentContainer(container, &progress);
-        _exit(0);
-    }
-    char signal = 0;
-    ASSERT_EQ(read(ready[0], &signal, 1), 1);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
+    });
+    ASSERT_EQ(said, 's');
 
     EXPECT_TRUE(workingCopyLeft());
     EXPECT_TRUE(ReadAll(container) == before);

@@ -5,6 +5,8 @@
 #include "open/TempFolder.h"
 #include "shell/ui/Form1.h"
 #include "store/Container.h"
+#include "store/ContainerKey.h"
+#include "store/Database.h"
 #include "store/FileLock.h"
 #include "store/ModDataBase.h"
 #include "store/Secret.h"
@@ -137,7 +139,8 @@ TEST_F(ComputerTest, NewOnExistingNameAsksWithFullPath) {
     prompts.files = {file, ""}; // No, then cancel the second dialog
     prompts.yesNo = {false};
     window.mnuNew();
-    EXPECT_EQ(prompts.questions, QStringList{"New Computer|" + file + " already exists.\r\nDo you want to replace it?"});
+    EXPECT_EQ(prompts.questions,
+              QStringList{"New Computer|" + file + " already exists.\r\nDo you want to replace it?"});
     EXPECT_EQ(ReadAll(file), "precious");
     EXPECT_TRUE(window.currentContainer().isEmpty());
     prompts.files = {file};
@@ -167,8 +170,8 @@ TEST_F(ComputerTest, NoContainerIsRefusedWithAMessageAndLeftAlone) {
     for (const QString& chosen : {text, path("missing.kst"), settings, costly}) {
         prompts.errors.clear();
         window.OpenComputer(chosen);
-        EXPECT_EQ(prompts.errors,
-                  QStringList{"Error|" + QDir::toNativeSeparators(chosen) + " is not a Kistana container, or it is damaged."});
+        EXPECT_EQ(prompts.errors, QStringList{"Error|" + QDir::toNativeSeparators(chosen) +
+                                              " is not a Kistana container, or it is damaged."});
         EXPECT_TRUE(window.currentContainer().isEmpty());
         EXPECT_EQ(window.windowTitle(), "Kistana");
     }
@@ -202,6 +205,7 @@ TEST_F(ComputerTest, PasswordIsAskedAtTheNextOpen) {
     const QString file = newComputer("c.kst");
     setPassword("", "s3cret", "s3cret");
     EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(HasPasswordMark(FileSalt(file))); // re-keyed for the password
     window.mnuClose();
 
     openWithPassword(file, "wrong", true); // OK shows the message; Esc then refuses without another

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 QString TempDirTest::writeFile(const QString& relative, const QByteArray& bytes) const {
     const QString file = path(relative);
@@ -16,7 +19,9 @@ QString TempDirTest::writeFile(const QString& relative, const QByteArray& bytes)
     return file;
 }
 
-void TempDirTest::TearDown() { Databases::CloseAll(); }
+void TempDirTest::TearDown() {
+    Databases::CloseAll();
+}
 
 QByteArray ReadAll(const QString& file) {
     QFile f(file);
@@ -37,7 +42,9 @@ QByteArray Pattern(qint64 length, int seed) {
     return bytes;
 }
 
-void MakeContainer(const QString& file) { ASSERT_TRUE(CreateNewComputer(file).ok()); }
+void MakeContainer(const QString& file) {
+    ASSERT_TRUE(CreateNewComputer(file).ok());
+}
 
 void FlipBit(const QString& file, qint64 offset) {
     Databases::Close(file);
@@ -45,4 +52,31 @@ void FlipBit(const QString& file, qint64 offset) {
     char byte = 0;
     ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(offset) && f.getChar(&byte));
     ASSERT_TRUE(f.seek(offset) && f.putChar(char(byte ^ 0x10)));
+}
+
+char KilledChild(const std::function<void(const std::function<void()>& stop)>& work) {
+    Databases::CloseAll();
+    int ready[2];
+    if (pipe(ready) != 0)
+        return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        auto say = [&](const char* what) {
+            if (write(ready[1], what, 1) == 1)
+                pause();
+            _exit(1);
+        };
+        work([&] { say("s"); });
+        say("r");
+    }
+    char said = 0;
+    if (child < 0 || read(ready[0], &said, 1) != 1)
+        said = 0;
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    close(ready[0]);
+    close(ready[1]);
+    return said;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 // A fresh folder per test, with helpers to make and read disk files in it.
@@ -23,3 +24,8 @@ QByteArray Pattern(qint64 length, int seed = 1);
 void MakeContainer(const QString& file);
 // Flips one bit of the byte at `offset` of a database file, as a failing disk would; closes the connection first.
 void FlipBit(const QString& file, qint64 offset);
+
+// Runs `work` in a forked child, as a program that gets killed: the child is killed (SIGKILL) once `work` calls the
+// `stop` it is given, or once `work` returns. Gives 's' when it was killed at `stop`, 'r' when `work` returned first.
+// The child uses no connection of the test's, so every one is closed first.
+char KilledChild(const std::function<void(const std::function<void()>& stop)>& work);

@@ -126,9 +126,14 @@ void Form1::mnuSetPass() {
         return;
     auto isOld = [&](const QString& typed) { return m_session.prove(typed); };
     auto save = [&](const QString& password) {
-        if (StoreResult r = m_session.setPassword(password); !r.ok()) {
-            m_prompts.showError(QStringLiteral("The password could not be set: %1").arg(r.message),
-                                QStringLiteral("Error"));
+        // The whole container is re-keyed for the new password: minutes for a large one.
+        progress().open(QStringLiteral("Setting Password..."));
+        const StoreResult r = m_session.setPassword(password, &progress());
+        progress().close();
+        if (!r.ok()) {
+            m_prompts.showError(
+                QStringLiteral("The password could not be set; the container keeps its old one.\n%1").arg(r.message),
+                QStringLiteral("Error"));
             return false;
         }
         return true;
