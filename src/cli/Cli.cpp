@@ -150,6 +150,17 @@ const std::vector<CliCommand>& Commands() {
          1,
          false,
          RunNew},
+        {"passwd",
+         "CONTAINER",
+         "change the container's password",
+         "Asks the password of CONTAINER, then the new one twice, on the terminal; with --password-fd or\n"
+         "--password-file the first line is the password and the next line the new one (empty for none). The\n"
+         "container is rebuilt under its new key; on any failure it keeps its old password.\n",
+         {},
+         1,
+         1,
+         true,
+         RunPasswd},
         {"defrag",
          "CONTAINER",
          "rebuild the container to give back unused space",
@@ -234,6 +245,11 @@ int UsageError(const QString& text, const CliCommand* command) {
     return kUsage;
 }
 
+// How many password lines a command reads: passwd the old password, then the new one.
+int LinesOf(const CliCommand& command) {
+    return QLatin1String(command.name) == QLatin1String("passwd") ? 2 : 1;
+}
+
 // The lines given with --password-fd or --password-file, when one was given. A message and kUsage or kFailed in
 // `status` when they cannot be had.
 std::optional<QStringList> GivenPasswords(const QCommandLineParser& parser, const CliCommand& command, int& status) {
@@ -246,9 +262,9 @@ std::optional<QStringList> GivenPasswords(const QCommandLineParser& parser, cons
             status = UsageError(QStringLiteral("--password-fd needs the number of an open file descriptor."), &command);
             return std::nullopt;
         }
-        lines = ReadPasswordLines(fd, 1, error);
+        lines = ReadPasswordLines(fd, LinesOf(command), error);
     } else if (parser.isSet(kPasswordFile)) {
-        lines = ReadPasswordFile(parser.value(kPasswordFile), 1, error);
+        lines = ReadPasswordFile(parser.value(kPasswordFile), LinesOf(command), error);
     } else {
         status = kSucceeded;
         return std::nullopt;

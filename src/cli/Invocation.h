@@ -42,5 +42,6 @@ int RunRm(Invocation& run);
 int RunCp(Invocation& run);
 int RunMv(Invocation& run);
 int RunNew(Invocation& run);
+int RunPasswd(Invocation& run);
 int RunDefrag(Invocation& run);
 int RunCheck(Invocation& run);

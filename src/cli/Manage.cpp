@@ -15,12 +15,12 @@
 
 namespace {
 
-// The password a new container gets: the first line given for scripts, or typed twice on the terminal. Nothing
+// The password a container gets: line `line` of those given for scripts, or typed twice on the terminal. Nothing
 // after a message when there is none to be had or the two differ; `status` says how that ends.
-std::optional<QString> NewPassword(Invocation& run, int& status) {
+std::optional<QString> NewPassword(Invocation& run, qsizetype line, int& status) {
     status = kFailed;
     if (run.passwords)
-        return run.passwords->first();
+        return run.passwords->at(line);
     if (!HasTerminal()) {
         run.terminal.message(QStringLiteral("new: no terminal to ask for the password on; give it with "
                                             "--password-fd or --password-file (an empty line for none)."));
@@ -79,7 +79,7 @@ int RunNew(Invocation& run) {
         return kFailed;
     }
     int status = kFailed;
-    std::optional<QString> password = NewPassword(run, status);
+    std::optional<QString> password = NewPassword(run, 0, status);
     if (!password)
         return status;
     StoreResult made = run.session.create(path);
@@ -134,4 +134,20 @@ int RunCheck(Invocation& run) {
                                                       : QStringLiteral("%1 problems").arg(outcome.problems),
                                 outcome.checked()));
     return outcome.problems == 0 ? kSucceeded : kFailed;
+}
+
+int RunPasswd(Invocation& run) {
+    int status = kFailed;
+    std::optional<QString> password = NewPassword(run, 1, status);
+    if (!password)
+        return status;
+    run.progress.open(QStringLiteral("Setting Password ..."));
+    const StoreResult set = run.session.setPassword(*password, &run.progress);
+    Wipe(*password);
+    run.progress.close();
+    if (set.ok())
+        return kSucceeded;
+    run.terminal.message(
+        QStringLiteral("The password could not be changed; the container keeps its old one: %1").arg(set.message));
+    return kFailed;
 }

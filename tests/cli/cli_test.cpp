@@ -153,7 +153,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
     }
     const QByteArray help = run({"--help"}).out;
     for (const char* command :
-         {"ls", "tree", "find", "cat", "add", "get", "mkdir", "rm", "cp", "mv", "new", "defrag", "check"})
+         {"ls", "tree", "find", "cat", "add", "get", "mkdir", "rm", "cp", "mv", "new", "passwd", "defrag", "check"})
         EXPECT_TRUE(help.contains(QByteArray("\n  ") + command + ' ')) << command;
 }
 
@@ -270,8 +270,13 @@ TEST_F(CliTest, PasswordsComeFromADescriptorOrAFileAndAreNeverShown) {
         EXPECT_FALSE(result.err.contains(password) || result.out.contains(password));
     }
     EXPECT_TRUE(run({"ls", "--password-file", path("wrong"), locked}).err.contains("Incorrect Password."));
+    // passwd: the old password, then the new one.
+    EXPECT_EQ(run({"passwd", "--password-fd", "0", locked}, "guess\nother\n").status, 1);
+    ASSERT_EQ(run({"passwd", "--password-file", path("pw"), locked}).status, 0); // the next line: "ignored"
+    EXPECT_EQ(run({"ls", "--password-fd", "0", locked}, "ignored\n").out, "In\n");
+    EXPECT_EQ(run({"ls", "--password-fd", "0", locked}, password + "\n").status, 1);
     // An empty first line is no password, which this container does not take.
-    EXPECT_EQ(run({"ls", "--password-fd", "0", locked}, "\n" + password).status, 1);
+    EXPECT_EQ(run({"ls", "--password-fd", "0", locked}, "\nignored").status, 1);
 }
 
 // On a terminal (a pseudo-terminal made by script(1)) the password is asked without echo and long work shows a
