@@ -2,7 +2,8 @@
 #   - a file outside the known folders (it would be built into no library);
 #   - an include of a higher layer's folder, or of a ui/ folder from outside ui/;
 #   - a Qt Widgets header outside a ui/ folder;
-#   - a Qt Gui header in a core folder (outside pictures/, clipboard/ and ui/ folders).
+#   - a Qt Gui header in a core folder (outside pictures/, clipboard/ and ui/ folders);
+#   - in cli/, the program without a window, a header of pictures/, clipboard/ or a ui/ folder, or a ui/ folder.
 # Qt Core's include path holds the root of every Qt module, so without this a widget include in a core file would
 # compile.
 #
@@ -11,9 +12,11 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Lowest first: a folder may include its own and lower folders only.
-set(layers platform store fileops open phonebook pictures clipboard shell)
+set(layers platform store fileops open phonebook pictures clipboard shell cli)
 # Folders whose code may use Qt Gui without widgets.
 set(media_folders pictures clipboard)
+# Folders of a program that links the core alone: no windows, no Qt Gui.
+set(core_only_folders cli)
 
 # Every header a Qt module offers, by the names an include may use (QWidget, qwidget.h).
 function(module_headers dir out)
@@ -54,6 +57,14 @@ foreach(file ${sources})
     if(CMAKE_MATCH_2)
         set(in_ui TRUE)
     endif()
+    set(core_only FALSE)
+    if(folder IN_LIST core_only_folders)
+        set(core_only TRUE)
+        if(in_ui)
+            list(APPEND faults "src/${file}: ${folder}/ is a program without windows, so it has no ui/ folder")
+            continue()
+        endif()
+    endif()
     list(FIND layers ${folder} rank)
     file(READ ${SOURCE_DIR}/${file} text)
     string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*[<\"][^>\"\n]+[>\"]" includes "${text}")
@@ -70,6 +81,8 @@ foreach(file ${sources})
                 list(FIND layers ${CMAKE_MATCH_1} used_rank)
                 if(used_rank GREATER rank)
                     fault(${file} "${text}" "${include}" "${folder}/ may not include the higher layer ${CMAKE_MATCH_1}/")
+                elseif(core_only AND (used_ui OR CMAKE_MATCH_1 IN_LIST media_folders))
+                    fault(${file} "${text}" "${include}" "${folder}/ links the core alone")
                 elseif(used_ui AND NOT in_ui)
                     fault(${file} "${text}" "${include}" "a window header outside a ui/ folder")
                 endif()
@@ -84,7 +97,7 @@ foreach(file ${sources})
                 fault(${file} "${text}" "${include}" "a Qt Widgets header outside a ui/ folder")
             endif()
         elseif(target MATCHES "^QtGui(/|$)" OR target IN_LIST gui_headers)
-            if(NOT in_ui AND NOT folder IN_LIST media_folders)
+            if(core_only OR (NOT in_ui AND NOT folder IN_LIST media_folders))
                 fault(${file} "${text}" "${include}" "a Qt Gui header in a core folder")
             endif()
         endif()

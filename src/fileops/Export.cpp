@@ -104,23 +104,29 @@ bool FlushFileSystem(const QString& folder) {
     return flushed;
 }
 
+void ExportItems(const CommandContext& ctx, const QStringList& items, const QString& destination) {
+    ctx.progress.open(QStringLiteral("Exporting Files ..."));
+    ItemFailures failures;
+    for (const QString& item : items) {
+        if (const auto target = DiskPathFor(destination, NameOf(item)))
+            ExportFolder(item, *target, ctx.container, ctx.progress, failures);
+        else
+            failures.add(item, kUnsafeDiskName);
+    }
+    if (!FlushFileSystem(destination))
+        failures.add(destination, QStringLiteral("The disk did not confirm that the exported files were written."));
+    ctx.progress.close();
+    failures.report(ctx.prompts, QStringLiteral("These items could not be exported:"));
+}
+
 void Export(const CommandContext& ctx, const QStringList& selected) {
     if (ctx.container.isEmpty())
         return;
     const QString destination = ctx.prompts.browseForFolder(QStringLiteral("Select Export Destinition :"));
     if (destination.isEmpty())
         return;
-    ctx.progress.open(QStringLiteral("Exporting Files ..."));
-    ItemFailures failures;
-    for (const QString& name : selected) {
-        const QString source = ctx.folder + QLatin1Char('\\') + name;
-        if (const auto target = DiskPathFor(destination, name))
-            ExportFolder(source, *target, ctx.container, ctx.progress, failures);
-        else
-            failures.add(source, kUnsafeDiskName);
-    }
-    if (!FlushFileSystem(destination))
-        failures.add(destination, QStringLiteral("The disk did not confirm that the exported files were written."));
-    ctx.progress.close();
-    failures.report(ctx.prompts, QStringLiteral("These items could not be exported:"));
+    QStringList items;
+    for (const QString& name : selected)
+        items << ctx.folder + QLatin1Char('\\') + name;
+    ExportItems(ctx, items, destination);
 }

@@ -22,6 +22,11 @@ void ExportFolder(const QString& iPath, const QString& iDest, const QString& DBa
 // the disk did not confirm it. One flush after many files costs far less than one per file.
 bool FlushFileSystem(const QString& folder);
 
+// Writes the items `items` (full item paths) into the disk folder `destination` under their own names, with the
+// progress window titled "Exporting Files ...", flushes the folder, then shows one message listing the items that
+// could not be written.
+void ExportItems(const CommandContext& ctx, const QStringList& items, const QString& destination);
+
 // Export: writes the items named `selected` (list texts of the current folder, in list order) into a disk folder
 // chosen with the folder picker, then shows one message listing the items that could not be written. Nothing
 // without an open container or when the picker is cancelled.

@@ -19,3 +19,11 @@ StoreResult EnsureFolder(QString& path, const QString& container) {
     path = held->path;
     return StoreResult::Success();
 }
+
+QString FolderNameRefusal(const QString& name) {
+    if (name.contains(QLatin1Char('\\')))
+        return QStringLiteral("A folder name cannot contain a backslash (\\).");
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("A folder name cannot be blank.");
+    return {};
+}

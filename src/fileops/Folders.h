@@ -12,3 +12,7 @@ StoreResult MakeFolder(const QString& iPath, const QString& container);
 // Makes the folder `path` unless its parent lists it already (ignoring letter case); either way `path` becomes the
 // spelling stored. Refused when a file holds the name, whose contents would otherwise lie out of reach.
 StoreResult EnsureFolder(QString& path, const QString& container);
+
+// Why a typed folder name cannot be used; empty when it can. A backslash would file the folder under another parent,
+// out of sight, and a blank name would show as nothing.
+QString FolderNameRefusal(const QString& name);

@@ -1,7 +1,11 @@
 #include "Maintenance.h"
 
 #include "CommandContext.h"
+#include "ItemFailures.h"
+#include "store/ContainerCheck.h"
 #include "store/Rebuild.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -30,4 +34,26 @@ bool Format(const CommandContext& ctx) {
     if (!result.ok())
         ReportUnchanged(ctx, result, title);
     return result.ok();
+}
+
+void Check(const CommandContext& ctx) {
+    if (ctx.container.isEmpty())
+        return;
+    const QString title = QStringLiteral("Check Container");
+    const QString name = QFileInfo(ctx.container).fileName();
+    ctx.progress.open(QStringLiteral("Checking Container ..."));
+    SummaryLines lines;
+    const CheckOutcome outcome = CheckContainer(
+        ctx.container, [&](const ContainerProblem& problem) { lines.add(problem.text()); }, &ctx.progress);
+    ctx.progress.close();
+    if (!outcome.result.ok())
+        ctx.prompts.showError(QStringLiteral("%1 could not be checked: %2").arg(name, outcome.result.message), title);
+    else if (lines.isEmpty())
+        ctx.prompts.showInfo(QStringLiteral("%1 is sound: %2 checked.").arg(name, outcome.checked()), title);
+    else
+        ctx.prompts.showError(
+            (QStringList{QStringLiteral("Problems found in %1 (%2):").arg(name).arg(lines.count()), QString()} +
+             lines.text())
+                .join(QLatin1Char('\n')),
+            title);
 }

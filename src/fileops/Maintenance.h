@@ -11,3 +11,8 @@ void Defragment(const CommandContext& ctx);
 // container anew, empty, opened by the same user password. True when it was emptied: the window then shows the
 // root folder. A failure is reported and leaves the container as it was.
 bool Format(const CommandContext& ctx);
+
+// Check Container (Tools > "Check Container"): checks the open container for damage with the progress window titled
+// "Checking Container ...", changing nothing, then says in one message that it is sound or lists what is wrong
+// (title "Check Container").
+void Check(const CommandContext& ctx);

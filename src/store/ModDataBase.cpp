@@ -147,20 +147,21 @@ public:
         return StoreResult::Success();
     }
 
-    // Reads the last stored byte alone, without the bytes before it; it must be the filler byte.
-    StoreResult readOnlyFiller() {
-        m_index = m_segments.size() - 1;
-        if (StoreResult r = next(); !r.ok())
-            return r;
-        m_offset = m_segments[m_index].size - 1;
-        return readFiller();
-    }
-
     // Reads the last stored byte, which must be the filler byte.
     StoreResult readFiller() {
         char filler = 1;
         StoreResult r = read(&filler, 1);
         return r.ok() && filler != 0 ? Damage(m_key, QStringLiteral("its filler byte is missing")) : r;
+    }
+
+    // Goes to the last stored byte without reading the ones before it; the value must not be empty.
+    StoreResult skipToFiller() {
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+        m_index = m_segments.size() - 1;
+        StoreResult r = open();
+        m_offset = m_segments[m_index].size - 1;
+        return r;
     }
 
 private:
@@ -173,6 +174,10 @@ private:
         if (m_index >= m_segments.size())
             return Damage(m_key, QStringLiteral("it is shorter than its pieces say"));
         m_offset = 0;
+        return open();
+    }
+
+    StoreResult open() {
         const Segment& s = m_segments[m_index];
         const int rc = sqlite3_blob_open(m_db->handle(), "main", s.table, "ValueKey", s.rowid, 0, &m_blob);
         return rc == SQLITE_OK ? StoreResult::Success() : ReadFailure(m_db, rc, m_key);
@@ -185,6 +190,15 @@ private:
     qint64 m_offset = 0;
     sqlite3_blob* m_blob = nullptr;
 };
+
+// Checks the filler byte that closes the value of `pieces` without reading the bytes before it; success for no value.
+StoreResult CheckFiller(Connection* db, const QString& key, const std::vector<Segment>& pieces) {
+    if (TotalOf(pieces) == 0)
+        return StoreResult::Success();
+    ValueReader in(db, key, pieces);
+    StoreResult r = in.skipToFiller();
+    return r.ok() ? in.readFiller() : r;
+}
 
 // Appends the pieces of a new value for `key`: the first becomes its Files record, the rest FileSegments.
 class ValueWriter {
@@ -502,9 +516,9 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
     StoreResult r = FirstFileRow(db, key, source);
     if (r.ok())
         r = PiecesOf(db, key, source, pieces);
-    // Pieces lost from the end leave a value that looks whole but for its filler byte.
-    if (r.ok() && !pieces.empty())
-        r = ValueReader(db, key, pieces).readOnlyFiller();
+    // A copy of a value that lost its last piece would pass every later size check.
+    if (r.ok())
+        r = CheckFiller(db, key, pieces);
     if (!r.ok())
         return r;
     int rc =
@@ -577,8 +591,7 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     return step ? step->release() : StoreResult::Success();
 }
 
-StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
-                        ProgressView* progress) {
+StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
     StoreResult error;
     Connection* db = Open(kFiles, path, &error);
     if (!db)
@@ -590,25 +603,44 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     ShowProgress(progress, 0, stored);
     if (stored == 0)
         return StoreResult::Success();
-    DiskFile file(dest, flush);
-    if (!file.open())
-        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
     ValueReader in(db, key, std::move(pieces));
     QByteArray buffer;
     StoreResult r = ForEachPiece(stored - 1, stored, progress, [&](qint64 n) {
         buffer.resize(n);
         StoreResult read = in.read(buffer.data(), n);
-        if (read.ok() && !file.write(buffer.constData(), n))
-            return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
-        return read;
+        return read.ok() ? sink(buffer.constData(), n) : read;
     });
-    if (r.ok())
-        r = in.readFiller();
-    if (!r.ok())
+    return r.ok() ? in.readFiller() : r;
+}
+
+StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
+                        ProgressView* progress) {
+    // Made at the first piece, so that nothing stored leaves `dest` untouched.
+    std::optional<DiskFile> file;
+    const auto unwritten = [&] {
+        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file->errorString()));
+    };
+    StoreResult r = ReadStoredFile(
+        key, path,
+        [&](const char* data, qint64 length) {
+            if (!file && !file.emplace(dest, flush).open())
+                return unwritten();
+            return file->write(data, length) ? StoreResult::Success() : unwritten();
+        },
+        progress);
+    if (!r.ok() || !file)
         return r;
-    if (!file.commit())
-        return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file.errorString()));
-    return StoreResult::Success();
+    return file->commit() ? StoreResult::Success() : unwritten();
+}
+
+StoreResult CheckStoredFile(const QString& key, const QString& path) {
+    StoreResult error;
+    Connection* db = Open(kFiles, path, &error);
+    if (!db)
+        return error;
+    std::vector<Segment> pieces;
+    StoreResult r = StoredPieces(db, key, pieces);
+    return r.ok() ? CheckFiller(db, key, pieces) : r;
 }
 
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error) {

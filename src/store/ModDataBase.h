@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Record operations on the program's database files. Each takes the file's path as its last argument and
 // does one job on it. Reads absorb every failure and give their defaults; writes give a StoreResult that most
@@ -49,11 +50,21 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
 // Streams the disk file `source` into table Files as the value of `key`, followed by the filler byte.
 // On failure (unreadable source, full disk) the content stored earlier under `key` stays as it was.
 StoreResult StoreFile(const QString& source, const QString& key, const QString& path, ProgressView* progress = nullptr);
+// Receives a stored file's bytes piece by piece, in order; a failure it gives ends the read with that failure.
+using ContentSink = std::function<StoreResult(const char* data, qint64 length)>;
+// Hands the stored file of `key`, all but the filler byte, to `sink` one piece at a time; the sink is not called when
+// nothing is stored. The pieces' numbers and sizes are checked before the first byte goes out and each piece as it is
+// read, so the sink never gets the bytes of a damaged page; the filler byte is checked after the last piece.
+StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink,
+                           ProgressView* progress = nullptr);
 // Writes the stored file of `key` to `dest`, all but the filler byte. Nothing stored: `dest` is not touched.
 // The disk file is replaced whole or not at all (DiskFile); `flush` says whether it reaches the disk before this
 // returns.
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush = Flush::Now,
                         ProgressView* progress = nullptr);
+// Checks the stored file of `key` as its readers do, without reading its bytes: its pieces' numbers and sizes, and
+// the filler byte that closes it. Success when nothing is stored.
+StoreResult CheckStoredFile(const QString& key, const QString& path);
 // The stored length of `key` (the file's bytes plus the filler byte); 0 when nothing is stored, and 0 with `error`
 // set when it cannot be told (a damaged content, a container that cannot be opened).
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error = nullptr);

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ListPicturesComeFromTheTheme) {
                         kProgram, kAddressCard})
         EXPECT_FALSE(window.IL1.picture(picture).isNull()) << picture;
     EXPECT_EQ(window.IL1.count(), 29);
-    EXPECT_EQ(window.IL2.count(), 67);
+    EXPECT_EQ(window.IL2.count(), 68);
 }
 
 TEST_F(MainWindowTest, ToolbarDispatchesOnTheTag) {
@@ -173,6 +173,7 @@ TEST_F(MainWindowTest, MenuBar) {
         {"mnuTools", "mnuPlay", "Play Pictures", QKeySequence(Qt::Key_F5), "L61", 'e'},
         {"mnuTools", nullptr, "", {}, "", 'e'},
         {"mnuTools", "mnuDefrag", "Defragment", {}, "L62", 'e'},
+        {"mnuTools", "mnuCheck", "Check Container", {}, "L68", 'e'},
         {"mnuTools", "mnuFormat", "Format", {}, "L63", 'e'},
         {"mnuTools", "mnuCTemp", "Clear Temp", {}, "L64", 'e'},
         {"mnuTools", nullptr, "", {}, "", 'e'},
@@ -218,12 +219,12 @@ TEST_F(MainWindowTest, MenuPicturesByPositionSkipHiddenEntries) {
     MenuImages& menus = window.menuImages();
     EXPECT_EQ(menus.getIcon(1), "");    // the File menu
     EXPECT_EQ(menus.getIcon(2), "L44"); // Add File
-    EXPECT_EQ(menus.getIcon(39), "L42"); // Settings
-    EXPECT_EQ(menus.getIcon(41), "L20"); // Run: Insert 200 Folder and Convert are hidden
-    EXPECT_EQ(menus.getIcon(45), "L67"); // About
-    EXPECT_EQ(menus.getIcon(46), "");
+    EXPECT_EQ(menus.getIcon(40), "L42"); // Settings
+    EXPECT_EQ(menus.getIcon(42), "L20"); // Run: Insert 200 Folder and Convert are hidden
+    EXPECT_EQ(menus.getIcon(46), "L67"); // About
+    EXPECT_EQ(menus.getIcon(47), "");
     window.action("mnuIns")->setVisible(true);
-    menus.setIcon(40, "L5");
+    menus.setIcon(41, "L5");
     EXPECT_EQ(menus.getIcon("mnuIns"), "L5");
     menus.setIcon("nothing such", "L6");
     EXPECT_EQ(menus.getIcon("nothing such"), "");

@@ -129,6 +129,7 @@ public:
     void Command3_Click();  // Add File
     void mnuImport();       // Import a folder tree
     void Command10_Click(); // Export the selected items
+    void mnuCheck();        // Check Container
     // Opens the list's selected item: a folder is entered, a file handed to the desktop (double-click, Enter).
     void LV1_DblClick();
     // Stores files and folders dropped onto the list, in the order given.

@@ -1,9 +1,10 @@
-// Form1's file commands: Add File, Import, Export, opening items, and files dropped onto the list.
+// Form1's file commands: Add File, Import, Export, opening items, files dropped onto the list, Check Container.
 #include "Form1.h"
 
 #include "fileops/AddFiles.h"
 #include "fileops/CommandContext.h"
 #include "fileops/Export.h"
+#include "fileops/Maintenance.h"
 #include "open/OpenItem.h"
 #include "phonebook/ui/Form12.h"
 
@@ -18,6 +19,8 @@ void Form1::registerFileCommands() {
     addCommand(QStringLiteral("Command3"), &Form1::Command3_Click, Access::Changes);
     addCommand(QStringLiteral("mnuImport"), &Form1::mnuImport, Access::Changes);
     addCommand(QStringLiteral("Command10"), &Form1::Command10_Click, Access::Changes);
+    // Only reads, but holds the container for its length: nothing may close it meanwhile.
+    addCommand(QStringLiteral("mnuCheck"), &Form1::mnuCheck, Access::Changes);
     // Opening writes copies and changes the view; a drop stores files: neither runs beside another command.
     connect(LV1, &FileList::DblClick, this, [this] { runExclusive([this] { LV1_DblClick(); }); });
     connect(LV1, &FileList::FilesDropped, this,
@@ -42,6 +45,12 @@ void Form1::Command10_Click() {
     if (!m_session.isOpen())
         return;
     Export(commandContext(), LV1->selectedTexts());
+}
+
+void Form1::mnuCheck() {
+    if (!m_session.isOpen())
+        return;
+    Check(commandContext());
 }
 
 void Form1::LV1_OLEDragDrop(const QStringList& paths) {

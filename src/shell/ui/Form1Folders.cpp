@@ -12,16 +12,6 @@
 
 namespace {
 const QString kNewFolder = QStringLiteral("New Folder");
-
-// Why a typed folder name cannot be used; empty when it can. A backslash would file the folder under
-// another parent, out of sight, and a blank name would show as nothing.
-QString FolderNameRefusal(const QString& name) {
-    if (name.contains(QLatin1Char('\\')))
-        return QStringLiteral("A folder name cannot contain a backslash (\\).");
-    if (name.trimmed().isEmpty())
-        return QStringLiteral("A folder name cannot be blank.");
-    return {};
-}
 } // namespace
 
 void Form1::LoadLV(const QString& iFolder) {

@@ -105,6 +105,7 @@ const QList<TopMenu>& MenuBar() {
              {"Play Pictures", "mnuPlay", "mnuPlay", QKeySequence(Qt::Key_F5)},
              kSeparator,
              {"Defragment", "mnuDefrag", "mnuDefrag", {}},
+             {"Check Container", "mnuCheck", "mnuCheck", {}},
              {"Format", "mnuFormat", "Command5", {}},
              {"Clear Temp", "mnuCTemp", "mnuCTemp", {}},
              kSeparator,
@@ -153,12 +154,13 @@ const std::pair<int, const char*> kKeysByPosition[] = {
     {32, "L60"}, // Convert To Jpeg
     {33, "L61"}, // Play Pictures
     {35, "L62"}, // Defragment
-    {36, "L63"}, // Format
-    {37, "L64"}, // Clear Temp
-    {39, "L42"}, // Settings
-    {41, "L20"}, // Run
-    {43, "L66"}, // Add Phone Book Entry
-    {45, "L67"}, // About
+    {36, "L68"}, // Check Container
+    {37, "L63"}, // Format
+    {38, "L64"}, // Clear Temp
+    {40, "L42"}, // Settings
+    {42, "L20"}, // Run
+    {44, "L66"}, // Add Phone Book Entry
+    {46, "L67"}, // About
 };
 } // namespace
 

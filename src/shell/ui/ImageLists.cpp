@@ -47,7 +47,7 @@ ImageList MakeIL1() {
 }
 
 ImageList MakeIL2() {
-    ImageList list = Fill(16, 67,
+    ImageList list = Fill(16, 68,
                           {
                               {1, "preferences-desktop-apps"}, // Set Program Access
                               {9, "window-close"},             // Exit, Delete
@@ -78,6 +78,7 @@ ImageList MakeIL2() {
                               {64, "user-trash"},            // Clear Temp
                               {66, "x-office-address-book"}, // Add Phone Book Entry
                               {67, "help-about"},
+                              {68, "system-search"},         // Check Container
                           });
     for (int n = 1; n <= list.count(); ++n)
         list.setKey(n, QStringLiteral("L%1").arg(n));
