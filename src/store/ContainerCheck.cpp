@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 
 namespace {
 
@@ -184,19 +185,43 @@ private:
     QHash<QString, bool> m_folders; // folders that hold items, case-folded, once looked at
 };
 
+// Steps through the rows of `sql` in rowid order: `sql` takes the last rowid seen as ?1 and gives the rowid first;
+// an invalid statement (a table the container was made without) has no rows. A read that meets a page failing its
+// check makes SQLite refuse every later page of the same transaction, so a step that fails after rows were seen ends
+// the statement, and with it the transaction, and the walk goes on past the last row with a new one. A step that
+// fails at once is the walk's end: its code is returned.
+int WalkRows(Connection* db, const char* sql, const std::function<void(const Statement&)>& visit) {
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (;;) {
+        Statement q = db->prepare(sql);
+        if (!q.valid())
+            return SQLITE_DONE;
+        q.bind(1, last);
+        bool moved = false;
+        int rc;
+        while ((rc = q.step()) == SQLITE_ROW) {
+            last = q.int64(0);
+            moved = true;
+            visit(q);
+        }
+        if (rc == SQLITE_DONE || !moved)
+            return rc;
+    }
+}
+
 void CheckEntries(const QString& container, Connection* db, Findings& findings, Pacer& pacer, qint64& done,
                   qint64& entries) {
     EntryCheck check(container, findings);
-    Statement q = db->prepare("SELECT TreeKey, ValueKey, TypeKey FROM MainKeys ORDER BY rowid;");
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-        pacer.at(++done);
-        // The user password's copy is the one record that is no entry.
-        if (FoldCase(q.text(0)) == QLatin1String("default"))
-            continue;
-        ++entries;
-        check.entry(q.text(0), q.text(1), q.text(2));
-    }
+    const int rc =
+        WalkRows(db, "SELECT rowid, TreeKey, ValueKey, TypeKey FROM MainKeys WHERE rowid > ?1 ORDER BY rowid;",
+                 [&](const Statement& q) {
+                     pacer.at(++done);
+                     // The user password's copy is the one record that is no entry.
+                     if (FoldCase(q.text(1)) == QLatin1String("default"))
+                         return;
+                     ++entries;
+                     check.entry(q.text(1), q.text(2), q.text(3));
+                 });
     if (rc != SQLITE_DONE)
         findings.add(QString(), ReadFailure(db, rc, QStringLiteral("The list of the folders")).message);
 }
@@ -204,12 +229,9 @@ void CheckEntries(const QString& container, Connection* db, Findings& findings, 
 // Every stored content: listed as a file, the only one of its key, its pieces as the readers want them.
 void CheckContents(const QString& container, Connection* db, Findings& findings, Pacer& pacer, qint64& done,
                    qint64& contents) {
-    Statement q = db->prepare("SELECT f.rowid, f.TreeKey, (SELECT min(g.rowid) FROM Files g WHERE g.TreeKey = "
-                              "f.TreeKey COLLATE KFOLD) FROM Files f ORDER BY f.rowid;");
-    if (!q.valid())
-        return; // a container made without the table holds no content
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
+    const char* sql = "SELECT f.rowid, f.TreeKey, (SELECT min(g.rowid) FROM Files g WHERE g.TreeKey = f.TreeKey "
+                      "COLLATE KFOLD) FROM Files f WHERE f.rowid > ?1 ORDER BY f.rowid;";
+    const int rc = WalkRows(db, sql, [&](const Statement& q) {
         pacer.at(++done);
         ++contents;
         const QString key = q.text(1);
@@ -221,7 +243,7 @@ void CheckContents(const QString& container, Connection* db, Findings& findings,
         const auto listed = FindChild(ParentOf(key).value_or(QString()), key, container, &error);
         if (error.ok() && (!listed || listed->type != kFileType))
             findings.add(key, QStringLiteral("is stored, but no folder lists it as a file."));
-    }
+    });
     if (rc != SQLITE_DONE)
         findings.add(QString(), ReadFailure(db, rc, QStringLiteral("The list of the contents")).message);
 }

@@ -2,7 +2,10 @@
 #include "CommandSupport.h"
 #include "fileops/AddFiles.h"
 #include "fileops/Maintenance.h"
+#include "store/ContainerCheck.h"
 #include "store/ModDataBase.h"
+
+#include <QFile>
 
 namespace {
 
@@ -30,6 +33,30 @@ TEST_F(CheckTest, ProblemsAreListedInOneMessageAndNothingChanges) {
     EXPECT_EQ(prompts.errors.first(), "Check Container|Problems found in c.kst (2):\n\n"
                                       "Kistana\\b.txt is listed as a file, but its content is missing.\n"
                                       "Kistana\\a.txt is stored, but no folder lists it as a file.");
+}
+
+// A page that fails its check spoils the rest of its read; the check still goes on to every later content, so each
+// damaged item is named and every content is counted.
+TEST_F(CheckTest, EveryDamagedContentIsNamedNotOnlyTheFirst) {
+    const auto pages = [this] { return QFile(container).size() / kCipherPageSize; };
+    QList<qint64> firstPages;
+    for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+        firstPages << pages() + 1;
+        ASSERT_TRUE(MakeFile(QStringLiteral("Kistana\\") + name, writeFile(name, Pattern(200'000)), container).ok());
+    }
+    Databases::Close(container);
+    for (const qint64 page : {firstPages[0] + 3, firstPages[2] + 3})
+        FlipBit(container, (page - 1) * kCipherPageSize + kCipherPageSize / 3);
+
+    QStringList found; // our own findings; SQLite's page findings name no item
+    const CheckOutcome outcome = CheckContainer(container, [&](const ContainerProblem& p) {
+        if (!p.path.isEmpty() || p.what.startsWith("The list"))
+            found << p.text();
+    });
+    EXPECT_TRUE(outcome.result.ok()) << outcome.result.message.toStdString();
+    EXPECT_EQ(outcome.contents, 3);
+    EXPECT_EQ(found, QStringList({"Kistana\\a.bin is damaged in the container: a page failed its check.",
+                                  "Kistana\\c.bin is damaged in the container: a page failed its check."}));
 }
 
 } // namespace
