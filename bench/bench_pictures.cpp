@@ -1,5 +1,6 @@
 // Figures for pictures: writing a 4000 × 3000 JPEG at quality 80 against TurboJPEG's compression alone on the same
 // bitmap, and decoding a 24-megapixel JPEG through the program's decoder against Qt's image reader alone.
+#include "BenchPhoto.h"
 #include "BenchSupport.h"
 
 #include "pictures/JpegWriter.h"
@@ -21,24 +22,6 @@
 namespace {
 
 constexpr int kRuns = 7;
-
-// A photograph's worth of detail: smooth gradients with noise on top, so that the codec has real work to do.
-QImage Photo(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    quint32 noise = 2463534242u;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const int n = int(noise & 31) - 16;
-            row[x] = qRgb(qBound(0, x * 255 / width + n, 255), qBound(0, y * 255 / height + n, 255),
-                          qBound(0, 128 + n * 2, 255));
-        }
-    }
-    return image;
-}
 
 double Median(std::vector<double> times) {
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());

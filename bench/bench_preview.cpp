@@ -1,6 +1,7 @@
 // Figure for the preview pane: a click on a stored 24-megapixel JPEG until the pane has drawn it, against
 // QImageReader decoding the same JPEG from a disk file alone. Runs on the offscreen platform unless QT_QPA_PLATFORM
 // names another. Data goes in the folder given (made when missing), or a fresh one in the system temporary folder.
+#include "BenchPhoto.h"
 #include "BenchSupport.h"
 #include "ScriptedPrompts.h"
 
@@ -20,24 +21,6 @@
 namespace {
 
 constexpr int kRuns = 7;
-
-// A photograph's worth of detail: gradients with noise, so the codec has real work to do.
-QImage Photo(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    quint32 noise = 2463534242u;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const int n = int(noise & 31) - 16;
-            row[x] = qRgb(qBound(0, x * 255 / width + n, 255), qBound(0, y * 255 / height + n, 255),
-                          qBound(0, 128 + n * 2, 255));
-        }
-    }
-    return image;
-}
 
 } // namespace
 

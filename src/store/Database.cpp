@@ -59,11 +59,11 @@ QByteArray KeyFor(const QByteArray& salt) {
 
 // SQLCipher's raw key text: x'<key in hex>' and, for a new file, the salt in hex before the closing quote. Built in
 // one buffer, so that the caller's wipe reaches every copy.
-QByteArray RawKeySpec(const QByteArray& key, const QByteArray& salt) {
-    QByteArray spec(int(2 + 2 * key.size() + 2 * salt.size() + 2), '\0');
-    spec[0] = 'x';
-    spec[1] = '\'';
-    char* hex = spec.data() + 2;
+QByteArray RawKeyLiteral(const QByteArray& key, const QByteArray& salt) {
+    QByteArray literal(int(2 + 2 * key.size() + 2 * salt.size() + 2), '\0');
+    literal[0] = 'x';
+    literal[1] = '\'';
+    char* hex = literal.data() + 2;
     sodium_bin2hex(hex, size_t(2 * key.size() + 1), reinterpret_cast<const unsigned char*>(key.constData()),
                    size_t(key.size()));
     hex += 2 * key.size();
@@ -71,8 +71,8 @@ QByteArray RawKeySpec(const QByteArray& key, const QByteArray& salt) {
                    size_t(salt.size()));
     hex += 2 * salt.size();
     *hex = '\'';
-    spec.resize(int(hex + 1 - spec.constData()));
-    return spec;
+    literal.resize(int(hex + 1 - literal.constData()));
+    return literal;
 }
 
 // Decodes the UTF-8 code point at `p` (advancing it); a malformed byte stands for itself.
@@ -143,7 +143,7 @@ int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFi
     out.reset(raw);
     if (rc != SQLITE_OK)
         return rc;
-    QByteArray keySpec = RawKeySpec(key, newFile ? salt : QByteArray());
+    QByteArray keySpec = RawKeyLiteral(key, newFile ? salt : QByteArray());
     rc = sqlite3_key(raw, keySpec.constData(), int(keySpec.size()));
     Wipe(keySpec);
     if (rc != SQLITE_OK)
