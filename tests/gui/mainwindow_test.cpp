@@ -3,7 +3,9 @@
 #include "GuiSupport.h"
 #include "WindowFixture.h"
 
+#include "BuildInfo.h"
 #include "platform/ui/MenuImages.h"
+#include "shell/Readme.h"
 #include "shell/ui/Form7.h"
 #include "shell/ui/Module1.h"
 
@@ -41,18 +43,48 @@ TEST_F(MainWindowTest, LayoutFollowsTheInnerSize) {
     };
     // In order: each row starts from the sizes the one before left.
     const Row rows[] = {
-        {744, 476, {8, 72, 726, 378}, {8, 48, 726, 19}, {10, 74, 510, 374}, {532, 80, 1, 367}, {533, 80, 1, 367},
+        {744,
+         476,
+         {8, 72, 726, 378},
+         {8, 48, 726, 19},
+         {10, 74, 510, 374},
+         {532, 80, 1, 367},
+         {533, 80, 1, 367},
          {541, 80, 187, 147}},
         // Narrower than 234: the list keeps its last width.
-        {233, 300, {8, 72, 215, 202}, {8, 48, 215, 19}, {10, 74, 510, 198}, {21, 80, 1, 191}, {22, 80, 1, 191},
+        {233,
+         300,
+         {8, 72, 215, 202},
+         {8, 48, 215, 19},
+         {10, 74, 510, 198},
+         {21, 80, 1, 191},
+         {22, 80, 1, 191},
          {30, 80, 187, 147}},
         // Below 18 wide and 98 high: the path box and the panel keep theirs too; the lines shrink to nothing.
-        {10, 90, {8, 72, 215, 202}, {8, 48, 215, 19}, {10, 74, 510, 198}, {-202, 80, 1, 0}, {-201, 80, 1, 0},
+        {10,
+         90,
+         {8, 72, 215, 202},
+         {8, 48, 215, 19},
+         {10, 74, 510, 198},
+         {-202, 80, 1, 0},
+         {-201, 80, 1, 0},
          {-193, 80, 187, 147}},
-        {18, 98, {8, 72, 0, 0}, {8, 48, 0, 19}, {10, 74, 510, 198}, {-194, 80, 1, 0}, {-193, 80, 1, 0},
+        {18,
+         98,
+         {8, 72, 0, 0},
+         {8, 48, 0, 19},
+         {10, 74, 510, 198},
+         {-194, 80, 1, 0},
+         {-193, 80, 1, 0},
          {-185, 80, 187, 147}},
         // Restored: every control is back where the rules put it.
-        {744, 476, {8, 72, 726, 378}, {8, 48, 726, 19}, {10, 74, 510, 374}, {532, 80, 1, 367}, {533, 80, 1, 367},
+        {744,
+         476,
+         {8, 72, 726, 378},
+         {8, 48, 726, 19},
+         {10, 74, 510, 374},
+         {532, 80, 1, 367},
+         {533, 80, 1, 367},
          {541, 80, 187, 147}},
     };
     window.show();
@@ -105,8 +137,8 @@ TEST_F(MainWindowTest, ToolbarButtons) {
 }
 
 TEST_F(MainWindowTest, ListPicturesComeFromTheTheme) {
-    for (int picture : {kHardDisk, kFolder, kPicture, kText, kOtherFile, kArchive, kVideo, kSound, kLibrary,
-                        kProgram, kAddressCard})
+    for (int picture :
+         {kHardDisk, kFolder, kPicture, kText, kOtherFile, kArchive, kVideo, kSound, kLibrary, kProgram, kAddressCard})
         EXPECT_FALSE(window.IL1.picture(picture).isNull()) << picture;
     EXPECT_EQ(window.IL1.count(), 29);
     EXPECT_EQ(window.IL2.count(), 68);
@@ -212,13 +244,13 @@ TEST_F(MainWindowTest, MenuBar) {
         EXPECT_TRUE(top->icon().isNull());
     }
     EXPECT_EQ(menus, expectedMenus);
-    EXPECT_EQ(window.menu("mnuTools")->title(), "Tools");
+    EXPECT_EQ(window.menu("mnuTools")->title(), "&Tools");
 }
 
 TEST_F(MainWindowTest, MenuPicturesByPositionSkipHiddenEntries) {
     MenuImages& menus = window.menuImages();
-    EXPECT_EQ(menus.getIcon(1), "");    // the File menu
-    EXPECT_EQ(menus.getIcon(2), "L44"); // Add File
+    EXPECT_EQ(menus.getIcon(1), "");     // the File menu
+    EXPECT_EQ(menus.getIcon(2), "L44");  // Add File
     EXPECT_EQ(menus.getIcon(40), "L42"); // Settings
     EXPECT_EQ(menus.getIcon(42), "L20"); // Run: Insert 200 Folder and Convert are hidden
     EXPECT_EQ(menus.getIcon(46), "L67"); // About
@@ -267,24 +299,44 @@ TEST_F(MainWindowTest, ShortcutsActWhileTheWindowIsActive) {
 TEST_F(MainWindowTest, AChangeOfTheContainerWaitsForTheRunningOne) {
     const QString file = openContainer({"Kistana\\Docs"});
     prompts.texts = {"Made"};
-    const bool ran = window.runExclusive([&] {
+    const bool ran = window.runExclusive("Import", [&] {
         window.runCommand("Command1"); // refused: would ask for a name
+        EXPECT_EQ(window.SB1->currentMessage(), "Wait until Import has finished.");
         window.runCommand("mnuClose"); // refused
-        EXPECT_FALSE(window.runExclusive([] { ADD_FAILURE() << "ran inside another command"; }));
+        EXPECT_FALSE(window.runExclusive("Rename", [] { ADD_FAILURE() << "ran inside another command"; }));
         go("Kistana\\Docs"); // only moves the view: runs
         EXPECT_EQ(window.Text1->text(), "Kistana\\Docs");
     });
     EXPECT_TRUE(ran);
+    EXPECT_EQ(window.SB1->currentMessage(), ""); // no longer true once Import has ended
     EXPECT_EQ(window.currentContainer(), file);
     EXPECT_EQ(prompts.texts.size(), 1u);
     window.runCommand("Command1"); // free again
     EXPECT_EQ(listed(), QStringList{"Made"});
 }
 
+TEST_F(MainWindowTest, ARefusalNamesTheRunningCommandByItsCaption) {
+    openContainer();
+    QStringList said;
+    // Set Password holds the container while its dialog is up; the toolbar and the menus are still there.
+    WhenModal<QDialog>([&](QDialog* dialog) {
+        window.action("mnuDelete")->trigger();
+        said << window.SB1->currentMessage();
+        for (QAction* button : window.Toolbar1->actions())
+            if (button->toolTip() == "Format")
+                button->trigger();
+        said << window.SB1->currentMessage();
+        dialog->reject();
+    });
+    window.runCommand("mnuSetPass");
+    EXPECT_EQ(said, QStringList(2, "Wait until Set Password has finished."));
+    EXPECT_EQ(window.SB1->currentMessage(), "");
+}
+
 TEST_F(MainWindowTest, ClosingDuringACommandWaitsForItsEnd) {
     const QString file = openContainer();
     window.show();
-    window.runExclusive([&] {
+    window.runExclusive("Export", [&] {
         window.close();
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.currentContainer(), file);
@@ -297,6 +349,7 @@ TEST_F(MainWindowTest, AboutBox) {
     bool checked = false;
     WhenModal<Form7>([&](Form7* about) {
         EXPECT_EQ(about->Label1->text(), "Kistana");
+        EXPECT_EQ(about->Label3->text(), QStringLiteral("Version %1").arg(kProgramVersion));
         EXPECT_EQ(about->Timer1->interval(), 250);
         EXPECT_TRUE(about->Timer1->isActive());
         FadingNames* names = about->PIC1;
@@ -308,13 +361,24 @@ TEST_F(MainWindowTest, AboutBox) {
         }
         EXPECT_EQ(fade, (QList<double>{0.25, 0.5, 0.75, 1, 1, 1, 1, 1, 0.75, 0.5, 0.25, 0}));
         EXPECT_NE(names->currentName(), first);
+        // The README beside the build's programs, which stands where an installed program finds its own.
         about->Label2_Click();
-        EXPECT_EQ(desktop.opened, QStringList{kMakerSite});
+        ASSERT_EQ(desktop.opened.size(), 1);
+        EXPECT_TRUE(desktop.opened[0].endsWith("/share/doc/kistana/README.md")) << desktop.opened[0].toStdString();
+        EXPECT_TRUE(QFileInfo(desktop.opened[0]).isFile());
         checked = true;
         about->Command1->click();
     });
     window.action("mnuAbout")->trigger();
     EXPECT_TRUE(checked);
+}
+
+TEST_F(MainWindowTest, AboutBoxWithoutAnInstalledReadmeOpensNothing) {
+    EXPECT_EQ(ReadmePath(path("bin")), "");
+    Form7 about(desktop, ReadmePath(path("bin")));
+    EXPECT_EQ(about.Label2->text(), "The README is not installed.");
+    about.Label2_Click();
+    EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
 } // namespace
