@@ -43,48 +43,18 @@ TEST_F(MainWindowTest, LayoutFollowsTheInnerSize) {
     };
     // In order: each row starts from the sizes the one before left.
     const Row rows[] = {
-        {744,
-         476,
-         {8, 72, 726, 378},
-         {8, 48, 726, 19},
-         {10, 74, 510, 374},
-         {532, 80, 1, 367},
-         {533, 80, 1, 367},
+        {744, 476, {8, 72, 726, 378}, {8, 48, 726, 19}, {10, 74, 510, 374}, {532, 80, 1, 367}, {533, 80, 1, 367},
          {541, 80, 187, 147}},
         // Narrower than 234: the list keeps its last width.
-        {233,
-         300,
-         {8, 72, 215, 202},
-         {8, 48, 215, 19},
-         {10, 74, 510, 198},
-         {21, 80, 1, 191},
-         {22, 80, 1, 191},
+        {233, 300, {8, 72, 215, 202}, {8, 48, 215, 19}, {10, 74, 510, 198}, {21, 80, 1, 191}, {22, 80, 1, 191},
          {30, 80, 187, 147}},
         // Below 18 wide and 98 high: the path box and the panel keep theirs too; the lines shrink to nothing.
-        {10,
-         90,
-         {8, 72, 215, 202},
-         {8, 48, 215, 19},
-         {10, 74, 510, 198},
-         {-202, 80, 1, 0},
-         {-201, 80, 1, 0},
+        {10, 90, {8, 72, 215, 202}, {8, 48, 215, 19}, {10, 74, 510, 198}, {-202, 80, 1, 0}, {-201, 80, 1, 0},
          {-193, 80, 187, 147}},
-        {18,
-         98,
-         {8, 72, 0, 0},
-         {8, 48, 0, 19},
-         {10, 74, 510, 198},
-         {-194, 80, 1, 0},
-         {-193, 80, 1, 0},
+        {18, 98, {8, 72, 0, 0}, {8, 48, 0, 19}, {10, 74, 510, 198}, {-194, 80, 1, 0}, {-193, 80, 1, 0},
          {-185, 80, 187, 147}},
         // Restored: every control is back where the rules put it.
-        {744,
-         476,
-         {8, 72, 726, 378},
-         {8, 48, 726, 19},
-         {10, 74, 510, 374},
-         {532, 80, 1, 367},
-         {533, 80, 1, 367},
+        {744, 476, {8, 72, 726, 378}, {8, 48, 726, 19}, {10, 74, 510, 374}, {532, 80, 1, 367}, {533, 80, 1, 367},
          {541, 80, 187, 147}},
     };
     window.show();
@@ -137,8 +107,8 @@ TEST_F(MainWindowTest, ToolbarButtons) {
 }
 
 TEST_F(MainWindowTest, ListPicturesComeFromTheTheme) {
-    for (int picture :
-         {kHardDisk, kFolder, kPicture, kText, kOtherFile, kArchive, kVideo, kSound, kLibrary, kProgram, kAddressCard})
+    for (int picture : {kHardDisk, kFolder, kPicture, kText, kOtherFile, kArchive, kVideo, kSound, kLibrary,
+                        kProgram, kAddressCard})
         EXPECT_FALSE(window.IL1.picture(picture).isNull()) << picture;
     EXPECT_EQ(window.IL1.count(), 29);
     EXPECT_EQ(window.IL2.count(), 68);
@@ -249,8 +219,8 @@ TEST_F(MainWindowTest, MenuBar) {
 
 TEST_F(MainWindowTest, MenuPicturesByPositionSkipHiddenEntries) {
     MenuImages& menus = window.menuImages();
-    EXPECT_EQ(menus.getIcon(1), "");     // the File menu
-    EXPECT_EQ(menus.getIcon(2), "L44");  // Add File
+    EXPECT_EQ(menus.getIcon(1), "");    // the File menu
+    EXPECT_EQ(menus.getIcon(2), "L44"); // Add File
     EXPECT_EQ(menus.getIcon(40), "L42"); // Settings
     EXPECT_EQ(menus.getIcon(42), "L20"); // Run: Insert 200 Folder and Convert are hidden
     EXPECT_EQ(menus.getIcon(46), "L67"); // About

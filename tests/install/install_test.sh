@@ -19,7 +19,8 @@ for file in bin/kistana bin/kistana-cli; do
     [ -x "$prefix/$file" ] || fail "$file is not an installed program"
 done
 for file in share/applications/kistana.desktop share/mime/packages/kistana.xml \
-    share/icons/hicolor/scalable/apps/kistana.svg share/doc/kistana/README.md share/man/man1/kistana-cli.1; do
+    share/icons/hicolor/scalable/apps/kistana.svg share/doc/kistana/README.md \
+    share/man/man1/kistana.1 share/man/man1/kistana-cli.1; do
     [ -s "$prefix/$file" ] || fail "$file is missing"
 done
 

@@ -4,11 +4,17 @@
 #include "shell/ui/InstanceChannel.h"
 #include "shell/ui/Module1.h"
 
+#include "BuildInfo.h"
+
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kistana"));
+    QApplication::setApplicationVersion(QLatin1String(kProgramVersion));
+    // Ties the window to the installed menu entry, whose icon the desktop then shows for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kistana"));
     WriteStartupValue();
     const QStringList args = QApplication::arguments();
     const QString container = args.size() > 1 ? args.at(1) : QString();
@@ -20,6 +26,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     PrepareIconTheme();
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kistana")));
     WidgetPrompts prompts;
     DesktopServices desktop;
     Form1 window(prompts, desktop);
