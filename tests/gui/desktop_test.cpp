@@ -8,6 +8,8 @@
 #include "shell/ui/InstanceChannel.h"
 #include "shell/ui/Module1.h"
 #include "store/Container.h"
+#include "store/UserPassword.h"
+#include "store/ui/Form4.h"
 
 #include <QAccessible>
 #include <QLocalSocket>
@@ -189,6 +191,23 @@ TEST_F(HandOverTest, AHandOverDuringACommandIsRefusedAndSaysWhy) {
         window.OpenHanded(second);
         EXPECT_EQ(window.SB1->currentMessage(), "Wait until Export has finished.");
     });
+    EXPECT_EQ(window.currentContainer(), first);
+}
+
+TEST_F(HandOverTest, AHandOverWaitsForThePasswordOfTheContainerNamedAtStart) {
+    const QString first = path("first.kst");
+    MakeContainer(first);
+    ASSERT_TRUE(WriteUserPassword("pw", first).ok());
+    LockContainer(first);
+    const QString second = path("second.kst");
+    MakeContainer(second);
+    WhenModal<Form4>([&](Form4* prompt) {
+        window.OpenHanded(second);
+        EXPECT_EQ(window.SB1->currentMessage(), "Wait until Open Computer has finished.");
+        prompt->Text1->setText("pw");
+        prompt->Command1_Click();
+    });
+    window.Form_Load(first);
     EXPECT_EQ(window.currentContainer(), first);
 }
 

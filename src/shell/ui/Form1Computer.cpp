@@ -37,8 +37,10 @@ void Form1::Form_Load(const QString& commandLineContainer) {
     ClearTemp(m_tempFolder);
     m_clip.Reset();
     updateCaption();
+    // Held as Open Computer is: a container handed over by a second start meanwhile must not close this one under
+    // its password prompt.
     if (!commandLineContainer.isEmpty())
-        OpenComputer(commandLineContainer);
+        runExclusive(m_captions.value(QStringLiteral("mnuOpen")), [&] { OpenComputer(commandLineContainer); });
     // Once the window has shown the container: nothing on screen needs the settings, and opening their file derives
     // its key, which would hold back the first look at the list by tens of milliseconds.
     QTimer::singleShot(0, this, [this] { m_settings = ReadSettings(m_settingsFile); });
