@@ -490,7 +490,8 @@ StoreResult RenameRecordKey(const QString& table, const QString& oldKey, const Q
                         .step());
 }
 
-StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path) {
+StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path,
+                       ProgressView* progress) {
     StoreResult error;
     Connection* db = Open(table, path, &error);
     if (!db)
@@ -527,14 +528,23 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
             .bind(2, newKey)
             .step();
     const qint64 copy = rc == SQLITE_DONE ? sqlite3_last_insert_rowid(db->handle()) : 0;
+    qint64 total = 0;
+    for (const Segment& piece : pieces)
+        total += piece.size;
+    qint64 done = pieces.empty() ? 0 : pieces[0].size;
+    ShowProgress(progress, done, total);
     // One piece per statement: a statement that reads the table it writes first gathers every row it reads in
     // memory, which for a large content would be all of it.
-    for (size_t i = 1; i < pieces.size() && rc == SQLITE_DONE; ++i)
+    for (size_t i = 1; i < pieces.size() && rc == SQLITE_DONE; ++i) {
+        BetweenSteps(progress);
         rc = db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) SELECT ?2, Seq, ValueKey FROM FileSegments "
                          "WHERE rowid = ?1;")
                  .bind(1, pieces[i].rowid)
                  .bind(2, copy)
                  .step();
+        done += pieces[i].size;
+        ShowProgress(progress, done, total);
+    }
     r = Done(db, rc);
     // A page that failed its check on the way would leave zeros in the copy; it also makes later statements fail.
     if (StoreResult pages = PagesChecked(db, key); !pages.ok())
