@@ -1,5 +1,6 @@
 #include "ModDataBase.h"
 
+#include "PieceHandoff.h"
 #include "TreeKeys.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -259,6 +260,7 @@ StoreResult EnsureFilesTable(const QString& path) {
 
 // The reading end of a content transfer: the disk file being stored.
 StoreResult ReadPiece(QFile& file, QByteArray& buffer, qint64 length) {
+    buffer.reserve(length + 1); // room for the filler byte, so that adding it copies nothing
     buffer.resize(length);
     qint64 got = 0;
     while (got < length) {
@@ -571,16 +573,22 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     const qint64 length = file.size();
     const qint64 full = length / kPieceSize;
     ValueWriter out(db, key);
-    QByteArray buffer;
-    buffer.reserve(kPieceSize + 1);
-    qint64 pieces = 0;
-    StoreResult r = ForEachPiece(length, length, progress, [&](qint64 n) {
-        StoreResult read = ReadPiece(file, buffer, n);
-        if (!read.ok())
+    // The worker reads the next piece of the file while this thread stores the one before.
+    PieceHandoff pieces(full + 1);
+    const auto readPiece = [&](qint64 k, qint64 n) {
+        pieces.start([&file, &buffer = pieces.buffer(k), n] { return ReadPiece(file, buffer, n); });
+    };
+    readPiece(0, length % kPieceSize);
+    qint64 k = 0;
+    StoreResult r = ForEachPiece(length, length, progress, [&](qint64) {
+        if (StoreResult read = pieces.wait(); !read.ok())
             return read;
-        if (pieces++ == full)
-            buffer.append('\0'); // the filler byte closes the last piece
-        return out.append(buffer.constData(), buffer.size());
+        QByteArray& piece = pieces.buffer(k);
+        if (k++ < full)
+            readPiece(k, kPieceSize);
+        else
+            piece.append('\0'); // the filler byte closes the last piece
+        return out.append(piece.constData(), piece.size());
     });
     if (r.ok())
         r = DeleteOtherFileRows(db, key, out.fileRow());
@@ -591,7 +599,13 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     return step ? step->release() : StoreResult::Success();
 }
 
-StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
+namespace {
+// Where the pieces of a stored file go: to the sink on the calling thread, or on the worker, which then writes one
+// piece while this thread reads and decrypts the next.
+enum class SinkThread { Caller, Worker };
+
+StoreResult ReadPieces(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress,
+                       SinkThread where) {
     StoreResult error;
     Connection* db = Open(kFiles, path, &error);
     if (!db)
@@ -603,31 +617,46 @@ StoreResult ReadStoredFile(const QString& key, const QString& path, const Conten
     ShowProgress(progress, 0, stored);
     if (stored == 0)
         return StoreResult::Success();
+    PieceHandoff handoff(where == SinkThread::Worker ? qint64(pieces.size()) : 1);
     ValueReader in(db, key, std::move(pieces));
-    QByteArray buffer;
+    qint64 k = 0;
     StoreResult r = ForEachPiece(stored - 1, stored, progress, [&](qint64 n) {
+        QByteArray& buffer = handoff.buffer(k++);
         buffer.resize(n);
-        StoreResult read = in.read(buffer.data(), n);
-        return read.ok() ? sink(buffer.constData(), n) : read;
+        if (StoreResult read = in.read(buffer.data(), n); !read.ok())
+            return read;
+        // Waiting here also frees the buffer the next piece is read into.
+        if (StoreResult handed = handoff.wait(); !handed.ok())
+            return handed;
+        handoff.start([&sink, &buffer, n] { return sink(buffer.constData(), n); });
+        return StoreResult::Success();
     });
+    const StoreResult last = handoff.wait();
+    if (r.ok())
+        r = last;
     return r.ok() ? in.readFiller() : r;
+}
+} // namespace
+
+StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
+    return ReadPieces(key, path, sink, progress, SinkThread::Caller);
 }
 
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
                         ProgressView* progress) {
-    // Made at the first piece, so that nothing stored leaves `dest` untouched.
+    // Made at the first piece, so that nothing stored leaves `dest` untouched. Opened and written on the worker.
     std::optional<DiskFile> file;
     const auto unwritten = [&] {
         return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file->errorString()));
     };
-    StoreResult r = ReadStoredFile(
+    StoreResult r = ReadPieces(
         key, path,
         [&](const char* data, qint64 length) {
             if (!file && !file.emplace(dest, flush).open())
                 return unwritten();
             return file->write(data, length) ? StoreResult::Success() : unwritten();
         },
-        progress);
+        progress, SinkThread::Worker);
     if (!r.ok() || !file)
         return r;
     return file->commit() ? StoreResult::Success() : unwritten();
