@@ -29,11 +29,17 @@ namespace {
 constexpr int kRounds = 3;
 const QString kKey = QStringLiteral("Kistana\\big.bin");
 
-// One measured run: wall seconds and the peak memory of the process that did the work, in MB.
+// One measured run: wall seconds, CPU seconds (user and system, every thread) and the peak memory of the process
+// that did the work, in MB. On a shared machine the CPU time is the steadier figure.
 struct Run {
     double seconds = -1;
+    double cpu = -1;
     double peakMB = -1;
 };
+
+double CpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs `work` in a child process after a sync; the child's own peak memory, or that of the programs it ran when
 // `ofPrograms` (a shell baseline), comes back with the time.
@@ -45,9 +51,11 @@ Run Measure(const std::function<bool()>& work, bool ofPrograms) {
     InChild([&] {
         bool ok = false;
         const double seconds = Seconds([&] { ok = work(); });
-        rusage usage{};
-        getrusage(RUSAGE_CHILDREN, &usage);
-        *shared = {ok ? seconds : -1, ofPrograms ? usage.ru_maxrss / 1024.0 : PeakMemoryMB()};
+        rusage own{}, programs{};
+        getrusage(RUSAGE_SELF, &own);
+        getrusage(RUSAGE_CHILDREN, &programs);
+        *shared = {ok ? seconds : -1, CpuSeconds(ofPrograms ? programs : own),
+                   ofPrograms ? programs.ru_maxrss / 1024.0 : PeakMemoryMB()};
         return 0;
     });
     const Run result = *shared;
@@ -115,9 +123,11 @@ private:
 
 struct Figures {
     std::vector<double> seconds;
+    std::vector<double> cpu;
     double peakMB = 0;
     void add(const Run& run) {
         seconds.push_back(run.seconds);
+        cpu.push_back(run.cpu);
         peakMB = std::max(peakMB, run.peakMB);
     }
 };
@@ -125,8 +135,8 @@ struct Figures {
 void Print(const char* what, const Figures& f, double mb, double ours) {
     const auto [low, high] = std::minmax_element(f.seconds.begin(), f.seconds.end());
     const double median = Median(f.seconds);
-    std::printf("  %-34s %8.2f s %8.1f MB/s   spread %.2f-%.2f s   peak %7.1f MB   ours/this %.2f\n", what, median,
-                mb / median, *low, *high, f.peakMB, ours / median);
+    std::printf("  %-26s %7.2f s %7.1f MB/s  spread %.2f-%.2f s  cpu %6.2f s  peak %6.1f MB  ours/this %.2f\n", what,
+                median, mb / median, *low, *high, Median(f.cpu), f.peakMB, ours / median);
 }
 
 } // namespace

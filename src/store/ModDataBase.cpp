@@ -588,7 +588,10 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
             readPiece(k, kPieceSize);
         else
             piece.append('\0'); // the filler byte closes the last piece
-        return out.append(piece.constData(), piece.size());
+        StoreResult stored = out.append(piece.constData(), piece.size());
+        if (stored.ok() && full > 0)
+            db->startWriteback();
+        return stored;
     });
     if (r.ok())
         r = DeleteOtherFileRows(db, key, out.fileRow());
