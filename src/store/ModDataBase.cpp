@@ -206,25 +206,42 @@ class ValueWriter {
 public:
     ValueWriter(Connection* db, const QString& key) : m_db(db), m_key(key) {}
 
-    StoreResult append(const char* data, qint64 length) {
+    // Appends a piece, followed by the filler byte when it is the last one. The record is made with zeros in the
+    // piece's place and the bytes are written into it: bound as a value, the piece would first be copied whole into a
+    // record of the engine's own.
+    StoreResult append(const char* data, qint64 length, bool last) {
+        const char* table = m_seq == 0 ? "Files" : "FileSegments";
         Statement insert =
-            m_seq == 0 ? m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, ?2);")
-                       : m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, ?2);");
+            m_seq == 0
+                ? m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, zeroblob(?2));")
+                : m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, zeroblob(?2));");
         if (m_seq == 0)
             insert.bind(1, m_key);
         else
             insert.bind(1, m_fileRow).bind(3, m_seq);
-        const int rc = insert.bindBlob(2, data, length).step();
+        const int rc = insert.bind(2, length + (last ? 1 : 0)).step();
         if (rc != SQLITE_DONE)
             return m_db->lastError(rc);
+        const qint64 row = sqlite3_last_insert_rowid(m_db->handle());
         if (m_seq++ == 0)
-            m_fileRow = sqlite3_last_insert_rowid(m_db->handle());
-        return StoreResult::Success();
+            m_fileRow = row;
+        return length > 0 ? writeInto(table, row, data, length) : StoreResult::Success();
     }
     // The Files record of the value; 0 before the first piece.
     qint64 fileRow() const { return m_fileRow; }
 
 private:
+    StoreResult writeInto(const char* table, qint64 row, const char* data, qint64 length) {
+        sqlite3_blob* blob = nullptr;
+        int rc = sqlite3_blob_open(m_db->handle(), "main", table, "ValueKey", row, 1, &blob);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_blob_write(blob, data, int(length), 0);
+        const int closed = sqlite3_blob_close(blob);
+        if (rc == SQLITE_OK && closed == SQLITE_OK)
+            return StoreResult::Success();
+        return m_db->lastError(rc != SQLITE_OK ? rc : closed);
+    }
+
     Connection* m_db;
     QString m_key;
     qint64 m_seq = 0;
@@ -260,7 +277,6 @@ StoreResult EnsureFilesTable(const QString& path) {
 
 // The reading end of a content transfer: the disk file being stored.
 StoreResult ReadPiece(QFile& file, QByteArray& buffer, qint64 length) {
-    buffer.reserve(length + 1); // room for the filler byte, so that adding it copies nothing
     buffer.resize(length);
     qint64 got = 0;
     while (got < length) {
@@ -583,12 +599,10 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     StoreResult r = ForEachPiece(length, length, progress, [&](qint64) {
         if (StoreResult read = pieces.wait(); !read.ok())
             return read;
-        QByteArray& piece = pieces.buffer(k);
+        const QByteArray& piece = pieces.buffer(k);
         if (k++ < full)
             readPiece(k, kPieceSize);
-        else
-            piece.append('\0'); // the filler byte closes the last piece
-        StoreResult stored = out.append(piece.constData(), piece.size());
+        StoreResult stored = out.append(piece.constData(), piece.size(), k > full);
         if (stored.ok() && full > 0)
             db->startWriteback();
         return stored;
