@@ -237,9 +237,11 @@ private:
         if (rc == SQLITE_OK)
             rc = sqlite3_blob_write(blob, data, int(length), 0);
         const int closed = sqlite3_blob_close(blob);
-        if (rc == SQLITE_OK && closed == SQLITE_OK)
-            return StoreResult::Success();
-        return m_db->lastError(rc != SQLITE_OK ? rc : closed);
+        if (rc != SQLITE_OK || closed != SQLITE_OK)
+            return m_db->lastError(rc != SQLITE_OK ? rc : closed);
+        // Writing may read back a page the engine had to put out of its cache; one that failed its check would have
+        // come back as zeros.
+        return PagesChecked(m_db, m_key);
     }
 
     Connection* m_db;
