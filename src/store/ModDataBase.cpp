@@ -207,10 +207,10 @@ class ValueWriter {
 public:
     ValueWriter(Connection* db, const QString& key) : m_db(db), m_key(key) {}
 
-    // Appends a piece, followed by the filler byte when it is the last one. The record is made with zeros in the
-    // piece's place and the bytes are written into it: bound as a value, the piece would first be copied whole into a
-    // record of the engine's own.
-    StoreResult append(const char* data, qint64 length, bool last) {
+    // Appends a piece, followed by the filler byte when `addFiller` (the last piece of a file). The record is made with
+    // zeros in the piece's place and the bytes are written into it: bound as a value, the piece would first be copied
+    // whole into a record of the engine's own.
+    StoreResult append(const char* data, qint64 length, bool addFiller) {
         const char* table = m_seq == 0 ? "Files" : "FileSegments";
         Statement insert =
             m_seq == 0
@@ -220,7 +220,7 @@ public:
             insert.bind(1, m_key);
         else
             insert.bind(1, m_fileRow).bind(3, m_seq);
-        const int rc = insert.bind(2, length + (last ? 1 : 0)).step();
+        const int rc = insert.bind(2, length + (addFiller ? 1 : 0)).step();
         if (rc != SQLITE_DONE)
             return m_db->lastError(rc);
         const qint64 row = sqlite3_last_insert_rowid(m_db->handle());
@@ -238,11 +238,9 @@ private:
         if (rc == SQLITE_OK)
             rc = sqlite3_blob_write(blob, data, int(length), 0);
         const int closed = sqlite3_blob_close(blob);
-        if (rc != SQLITE_OK || closed != SQLITE_OK)
-            return m_db->lastError(rc != SQLITE_OK ? rc : closed);
-        // Writing may read back a page the engine had to put out of its cache; one that failed its check would have
-        // come back as zeros.
-        return PagesChecked(m_db, m_key);
+        if (rc == SQLITE_OK && closed == SQLITE_OK)
+            return StoreResult::Success();
+        return m_db->lastError(rc != SQLITE_OK ? rc : closed);
     }
 
     Connection* m_db;
@@ -569,7 +567,7 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
             BetweenSteps(progress);
         r = LoadValue(db, key, pieces[i], buffer);
         if (r.ok())
-            r = out.append(buffer.constData(), buffer.size());
+            r = out.append(buffer.constData(), buffer.size(), false); // a copied last piece holds its filler
         done += pieces[i].size;
         ShowProgress(progress, done, total);
     }
@@ -626,6 +624,10 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
             db->startWriteback();
         return stored;
     });
+    // Writing a piece in place may read back a page the engine had put out of its cache; one that failed its check
+    // would have come back as zeros.
+    if (r.ok())
+        r = PagesChecked(db, key);
     if (r.ok())
         r = DeleteOtherFileRows(db, key, out.fileRow());
     if (!r.ok()) {
