@@ -9,6 +9,7 @@ packages=(
     libturbojpeg0-dev libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick
+    librsvg2-bin desktop-file-utils shared-mime-info
 )
 
 missing=()

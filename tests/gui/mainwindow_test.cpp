@@ -3,7 +3,9 @@
 #include "GuiSupport.h"
 #include "WindowFixture.h"
 
+#include "BuildInfo.h"
 #include "platform/ui/MenuImages.h"
+#include "shell/Readme.h"
 #include "shell/ui/Form7.h"
 #include "shell/ui/Module1.h"
 
@@ -212,7 +214,7 @@ TEST_F(MainWindowTest, MenuBar) {
         EXPECT_TRUE(top->icon().isNull());
     }
     EXPECT_EQ(menus, expectedMenus);
-    EXPECT_EQ(window.menu("mnuTools")->title(), "Tools");
+    EXPECT_EQ(window.menu("mnuTools")->title(), "&Tools");
 }
 
 TEST_F(MainWindowTest, MenuPicturesByPositionSkipHiddenEntries) {
@@ -267,24 +269,44 @@ TEST_F(MainWindowTest, ShortcutsActWhileTheWindowIsActive) {
 TEST_F(MainWindowTest, AChangeOfTheContainerWaitsForTheRunningOne) {
     const QString file = openContainer({"Kistana\\Docs"});
     prompts.texts = {"Made"};
-    const bool ran = window.runExclusive([&] {
+    const bool ran = window.runExclusive("Import", [&] {
         window.runCommand("Command1"); // refused: would ask for a name
+        EXPECT_EQ(window.SB1->currentMessage(), "Wait until Import has finished.");
         window.runCommand("mnuClose"); // refused
-        EXPECT_FALSE(window.runExclusive([] { ADD_FAILURE() << "ran inside another command"; }));
+        EXPECT_FALSE(window.runExclusive("Rename", [] { ADD_FAILURE() << "ran inside another command"; }));
         go("Kistana\\Docs"); // only moves the view: runs
         EXPECT_EQ(window.Text1->text(), "Kistana\\Docs");
     });
     EXPECT_TRUE(ran);
+    EXPECT_EQ(window.SB1->currentMessage(), ""); // no longer true once Import has ended
     EXPECT_EQ(window.currentContainer(), file);
     EXPECT_EQ(prompts.texts.size(), 1u);
     window.runCommand("Command1"); // free again
     EXPECT_EQ(listed(), QStringList{"Made"});
 }
 
+TEST_F(MainWindowTest, ARefusalNamesTheRunningCommandByItsCaption) {
+    openContainer();
+    QStringList said;
+    // Set Password holds the container while its dialog is up; the toolbar and the menus are still there.
+    WhenModal<QDialog>([&](QDialog* dialog) {
+        window.action("mnuDelete")->trigger();
+        said << window.SB1->currentMessage();
+        for (QAction* button : window.Toolbar1->actions())
+            if (button->toolTip() == "Format")
+                button->trigger();
+        said << window.SB1->currentMessage();
+        dialog->reject();
+    });
+    window.runCommand("mnuSetPass");
+    EXPECT_EQ(said, QStringList(2, "Wait until Set Password has finished."));
+    EXPECT_EQ(window.SB1->currentMessage(), "");
+}
+
 TEST_F(MainWindowTest, ClosingDuringACommandWaitsForItsEnd) {
     const QString file = openContainer();
     window.show();
-    window.runExclusive([&] {
+    window.runExclusive("Export", [&] {
         window.close();
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.currentContainer(), file);
@@ -297,6 +319,7 @@ TEST_F(MainWindowTest, AboutBox) {
     bool checked = false;
     WhenModal<Form7>([&](Form7* about) {
         EXPECT_EQ(about->Label1->text(), "Kistana");
+        EXPECT_EQ(about->Label3->text(), QStringLiteral("Version %1").arg(kProgramVersion));
         EXPECT_EQ(about->Timer1->interval(), 250);
         EXPECT_TRUE(about->Timer1->isActive());
         FadingNames* names = about->PIC1;
@@ -308,13 +331,24 @@ TEST_F(MainWindowTest, AboutBox) {
         }
         EXPECT_EQ(fade, (QList<double>{0.25, 0.5, 0.75, 1, 1, 1, 1, 1, 0.75, 0.5, 0.25, 0}));
         EXPECT_NE(names->currentName(), first);
+        // The README beside the build's programs, which stands where an installed program finds its own.
         about->Label2_Click();
-        EXPECT_EQ(desktop.opened, QStringList{kMakerSite});
+        ASSERT_EQ(desktop.opened.size(), 1);
+        EXPECT_TRUE(desktop.opened[0].endsWith("/share/doc/kistana/README.md")) << desktop.opened[0].toStdString();
+        EXPECT_TRUE(QFileInfo(desktop.opened[0]).isFile());
         checked = true;
         about->Command1->click();
     });
     window.action("mnuAbout")->trigger();
     EXPECT_TRUE(checked);
+}
+
+TEST_F(MainWindowTest, AboutBoxWithoutAnInstalledReadmeOpensNothing) {
+    EXPECT_EQ(ReadmePath(path("bin")), "");
+    Form7 about(desktop, ReadmePath(path("bin")));
+    EXPECT_EQ(about.Label2->text(), "The README is not installed.");
+    about.Label2_Click();
+    EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(UtilityTest, ScanClipboardSwitchStoresNumberedCapturesAndShowsThem) {
 TEST_F(UtilityTest, ScanTickWaitsWhileACommandChangesTheContainer) {
     openContainer();
     QGuiApplication::clipboard()->setText("copied");
-    window.runExclusive([&] { window.Timer1_Timer(); });
+    window.runExclusive("Copy", [&] { window.Timer1_Timer(); });
     EXPECT_TRUE(listed().isEmpty());
     window.Timer1_Timer();
     EXPECT_EQ(listed(), QStringList{"0001.txt"});
@@ -310,7 +310,7 @@ TEST_F(UtilityTest, ContainerCommandsWaitForTheRunningOne) {
     openContainer({"Kistana\\b.txt"});
     prompts.yesNo = {true};
     prompts.texts = {"John"};
-    window.runExclusive([&] {
+    window.runExclusive("Copy", [&] {
         for (const char* command : {"Command5", "mnuDefrag", "mnuPB", "mnuPasteWin"})
             window.runCommand(command);
     });

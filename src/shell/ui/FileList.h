@@ -28,6 +28,10 @@ public:
     const FolderModel& folder() const { return *m_model; }
     // The dimmed look of items taken by Cut.
     void setGhosted(int row, bool ghosted);
+    // A short text drawn greyed across the list while it has no items; empty for none. Painted, not an item, so
+    // nothing can select, open or drop onto it.
+    void setEmptyHint(const QString& hint);
+    const QString& emptyHint() const { return m_emptyHint; }
 
 signals:
     // A double-click on an item, or Enter in the list: open the selected item.
@@ -43,6 +47,7 @@ signals:
     void AfterLabelEdit(const QString& oldText, const QString& NewString);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -52,4 +57,5 @@ protected:
 
 private:
     FolderModel* m_model;
+    QString m_emptyHint;
 };

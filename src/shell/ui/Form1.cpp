@@ -6,6 +6,7 @@
 #include "pictures/ui/PictureBox.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MenuImages.h"
+#include "shell/Readme.h"
 #include "shell/ui/Form7.h"
 #include "shell/ui/ImageLists.h"
 #include "store/TreeKeys.h"
@@ -33,6 +34,11 @@ void ResizeKeeping(QWidget* control, int width, int height) {
 // A one-pixel vertical line from the common top down to `bottom`; none when the window is too low for it.
 void PlaceLine(QFrame* line, int x, int bottom) {
     line->setGeometry(x, kLineTop, 1, qMax(0, bottom - kLineTop));
+}
+
+// What the status bar says to a command refused while `running` works on the container.
+QString WaitMessage(const QString& running) {
+    return QStringLiteral("Wait until %1 has finished.").arg(running);
 }
 
 QFrame* MakeLine(QWidget* parent, const char* name, const QColor& color) {
@@ -104,10 +110,22 @@ void Form1::buildControls() {
     SB1 = new QStatusBar(client);
     SB1->setObjectName(QStringLiteral("SB1"));
     client->installEventFilter(this);
+    nameForKeyboard();
 
     connect(Text1, &QLineEdit::returnPressed, this, [this] { runCommand(QStringLiteral("Command6")); });
     connect(LV1, &FileList::Backspace, this, [this] { runCommand(QStringLiteral("Command2")); });
     connect(LV1, &FileList::RightButtonUp, this, &Form1::showEditMenu);
+}
+
+void Form1::nameForKeyboard() {
+    Text1->setToolTip(QStringLiteral("Current folder"));
+    Text1->setAccessibleName(Text1->toolTip());
+    LV1->setAccessibleName(QStringLiteral("Folder contents"));
+    I1->setAccessibleName(QStringLiteral("Picture preview"));
+    // Tab walks the window as the eye does: path box, list, preview.
+    I1->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(Text1, LV1);
+    setTabOrder(LV1, I1);
 }
 
 void Form1::Form_Resize() {
@@ -173,18 +191,22 @@ void Form1::runCommand(const QString& name) {
     if (command.access == Access::Looks)
         command.run();
     else
-        runExclusive(command.run);
+        runExclusive(m_captions.value(name, name), command.run);
 }
 
-bool Form1::runExclusive(const std::function<void()>& work) {
+bool Form1::runExclusive(const QString& caption, const std::function<void()>& work) {
     {
-        auto scope = m_guard.enter();
+        auto scope = m_guard.enter(caption);
         if (!scope) {
             QApplication::beep();
+            SB1->showMessage(WaitMessage(m_guard.running()));
             return false;
         }
         work();
     }
+    // The refusals it caused no longer hold.
+    if (SB1->currentMessage() == WaitMessage(caption))
+        SB1->clearMessage();
     if (std::exchange(m_closeWhenIdle, false))
         close();
     return true;
@@ -199,6 +221,6 @@ void Form1::clearPreview() {
 }
 
 void Form1::mnuAbout() {
-    Form7 about(m_desktop, this);
+    Form7 about(m_desktop, ReadmePath(QCoreApplication::applicationDirPath()), this);
     about.exec();
 }

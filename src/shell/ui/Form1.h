@@ -66,11 +66,12 @@ public:
     // ---- Commands, by design name. A command that changes the container does not start while another one
     // runs (see CommandGuard); names without a handler yet do nothing.
     void runCommand(const QString& name);
-    // Runs `work` as a command that changes the container: refused (false, with a beep) while another one
-    // runs. Entry points outside the menus (drops, list gestures) go through here too; a timer that changes the
-    // container skips its tick while m_guard is busy instead. A close of the window asked for meanwhile happens
-    // when the work ends.
-    bool runExclusive(const std::function<void()>& work);
+    // Runs `work` as the command the user knows as `caption` that changes the container: refused (false, with a
+    // beep and "Wait until <running command> has finished." in the status bar until that one ends) while another
+    // one runs. Entry points outside the menus (drops, list gestures) go through here too; a timer that changes
+    // the container skips its tick while m_guard is busy instead. A close of the window asked for meanwhile
+    // happens when the work ends.
+    bool runExclusive(const QString& caption, const std::function<void()>& work);
 
     // ---- Containers and the user password
     void mnuNew();
@@ -80,6 +81,9 @@ public:
     void mnuExit();
     void mnuCTemp();
     void OpenComputer(const QString& DBaseAddress);
+    // A second start of the program handed `DBaseAddress` over (empty for none): the window comes to the front
+    // and opens it as Open Computer would, closing and locking the open container first.
+    void OpenHanded(const QString& DBaseAddress);
 
     // ---- Folder view and folders
     void LoadLV(const QString& iFolder);
@@ -185,6 +189,8 @@ private:
     CommandContext commandContext() const;
 
     void buildControls();
+    // Names for screen readers and the Tab order of the controls.
+    void nameForKeyboard();
     void buildToolbar();
     void buildMenus();
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, const QString& command,
@@ -192,6 +198,7 @@ private:
     void Toolbar1_ButtonClick(QAction* button);
     void showEditMenu(const QPoint& globalPos);
 
+    // Shows whether a container is open: its name in the caption, or the list's hint on how to open one.
     void updateCaption();
     // Locks the open container and forgets it and its password: afterwards no container is open.
     void leaveContainer();
@@ -209,6 +216,7 @@ private:
     QMap<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, Command> m_commands;
+    QHash<QString, QString> m_captions; // command name -> the caption of its first menu entry or toolbar button
     CommandGuard m_guard;
     bool m_closeWhenIdle = false; // the window was asked to close while a command ran
     std::unique_ptr<MenuImages> m_Menus;

@@ -17,6 +17,8 @@
 
 namespace {
 const QString kFilter = QStringLiteral("Kistana Files (*.kst)");
+const QString kNoComputerHint = QStringLiteral("No computer is open.\n\nCreate one with File > New Computer,\nor open "
+                                               "one with File > Open Computer (Ctrl+O).");
 
 // Empties password boxes and wipes what they held.
 void WipeBoxes(std::initializer_list<QLineEdit*> boxes) {
@@ -35,8 +37,10 @@ void Form1::Form_Load(const QString& commandLineContainer) {
     ClearTemp(m_tempFolder);
     m_clip.Reset();
     updateCaption();
+    // Held as Open Computer is: a container handed over by a second start meanwhile must not close this one under
+    // its password prompt.
     if (!commandLineContainer.isEmpty())
-        OpenComputer(commandLineContainer);
+        runExclusive(m_captions.value(QStringLiteral("mnuOpen")), [&] { OpenComputer(commandLineContainer); });
     // Once the window has shown the container: nothing on screen needs the settings, and opening their file derives
     // its key, which would hold back the first look at the list by tens of milliseconds.
     QTimer::singleShot(0, this, [this] { m_settings = ReadSettings(m_settingsFile); });
@@ -45,6 +49,7 @@ void Form1::Form_Load(const QString& commandLineContainer) {
 void Form1::updateCaption() {
     const QString name = QFileInfo(m_session.path()).fileName();
     setWindowTitle(m_session.isOpen() ? kRootName + QStringLiteral(" {") + name + QLatin1Char('}') : kRootName);
+    LV1->setEmptyHint(m_session.isOpen() ? QString() : kNoComputerHint);
 }
 
 bool Form1::askPassword() {
@@ -88,6 +93,19 @@ void Form1::mnuOpen() {
     const QString chosen = m_prompts.openFileName(QStringLiteral("Open Computer"), kFilter);
     if (!chosen.isEmpty())
         OpenComputer(chosen);
+}
+
+void Form1::OpenHanded(const QString& DBaseAddress) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+    if (DBaseAddress.isEmpty())
+        return;
+    runExclusive(m_captions.value(QStringLiteral("mnuOpen")), [&] {
+        clearPreview();
+        Text1->setText(kRootName);
+        OpenComputer(DBaseAddress);
+    });
 }
 
 void Form1::mnuNew() {

@@ -18,7 +18,7 @@ void Form1::registerEditCommands() {
     addCommand(QStringLiteral("mnuProp"), &Form1::mnuProp, Access::Changes);
     addCommand(QStringLiteral("mnuSelectAll"), &Form1::mnuSelectAll, Access::Looks);
     connect(LV1, &FileList::AfterLabelEdit, this, [this](const QString& oldText, const QString& NewString) {
-        runExclusive([&] { LV1_AfterLabelEdit(oldText, NewString); });
+        runExclusive(QStringLiteral("Rename"), [&] { LV1_AfterLabelEdit(oldText, NewString); });
     });
 }
 

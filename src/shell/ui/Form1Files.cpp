@@ -22,9 +22,11 @@ void Form1::registerFileCommands() {
     // Only reads, but holds the container for its length: nothing may close it meanwhile.
     addCommand(QStringLiteral("mnuCheck"), &Form1::mnuCheck, Access::Changes);
     // Opening writes copies and changes the view; a drop stores files: neither runs beside another command.
-    connect(LV1, &FileList::DblClick, this, [this] { runExclusive([this] { LV1_DblClick(); }); });
-    connect(LV1, &FileList::FilesDropped, this,
-            [this](const QStringList& paths) { runExclusive([this, paths] { LV1_OLEDragDrop(paths); }); });
+    connect(LV1, &FileList::DblClick, this,
+            [this] { runExclusive(QStringLiteral("Open"), [this] { LV1_DblClick(); }); });
+    connect(LV1, &FileList::FilesDropped, this, [this](const QStringList& paths) {
+        runExclusive(QStringLiteral("Add File"), [this, paths] { LV1_OLEDragDrop(paths); });
+    });
 }
 
 void Form1::Command3_Click() {

@@ -50,7 +50,7 @@ struct MenuEntry {
 };
 
 struct TopMenu {
-    const char* caption;
+    const char* caption; // with its mnemonic: Alt and the letter after "&" open the menu
     const char* name;
     QList<MenuEntry> entries;
 };
@@ -59,7 +59,7 @@ const MenuEntry kSeparator{"-", nullptr, nullptr, {}};
 
 const QList<TopMenu>& MenuBar() {
     static const QList<TopMenu> menus = {
-        {"File",
+        {"&File",
          "mnuFile",
          {
              {"Add File", "mnuAddFile", "Command3", {}},
@@ -72,7 +72,7 @@ const QList<TopMenu>& MenuBar() {
              kSeparator,
              {"Exit", "mnuExit", "mnuExit", {}},
          }},
-        {"Edit",
+        {"&Edit",
          "mnuEdit",
          {
              {"New Folder", "mnuNewFolder", "Command1", {}},
@@ -87,14 +87,14 @@ const QList<TopMenu>& MenuBar() {
              {"Select All", "mnuSelectAll", "mnuSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
              {"Properties", "mnuProp", "mnuProp", {}},
          }},
-        {"Pictures",
+        {"&Pictures",
          "mnuPictures",
          {
              {"Zoom in", "mnuZoomin", "mnuZoomin", QKeySequence(Qt::CTRL | Qt::Key_I)},
              {"Zoom out", "mnuZoomout", "mnuZoomout", QKeySequence(Qt::CTRL | Qt::Key_U)},
              {"Reset", "mnuResetPic", "mnuResetPic", QKeySequence(Qt::CTRL | Qt::Key_R)},
          }},
-        {"Tools",
+        {"&Tools",
          "mnuTools",
          {
              {"Set Password", "mnuSetPass", "mnuSetPass", {}},
@@ -113,14 +113,14 @@ const QList<TopMenu>& MenuBar() {
              {"Insert 200 Folder", "mnuIns", "mnuIns", {}, Start::Hidden},
              {"Convert", "mnuConvert", "mnuConvert", {}, Start::Hidden},
          }},
-        {"Utility",
+        {"&Utility",
          "mnuUtility",
          {
              {"Run", "mnuRuner", "mnuRuner", {}},
              {"Scan Clipboard", "mnuCLS", "mnuCLS", {}},
              {"Add Phone Book Entry", "mnuPB", "mnuPB", {}},
          }},
-        {"Help",
+        {"&Help",
          "mnuHelp",
          {
              {"About ...", "mnuAbout", "mnuAbout", {}},
@@ -173,8 +173,12 @@ void Form1::buildToolbar() {
         QAction* action =
             button.tooltip ? Toolbar1->addAction(IL1.picture(button.picture), QString()) : Toolbar1->addSeparator();
         action->setData(QString::fromLatin1(button.tag));
-        if (button.tooltip)
-            action->setToolTip(QString::fromLatin1(button.tooltip));
+        if (!button.tooltip)
+            continue;
+        // A button shows only its picture: without a name of its own a screen reader says just "button".
+        action->setToolTip(QString::fromLatin1(button.tooltip));
+        Toolbar1->widgetForAction(action)->setAccessibleName(action->toolTip());
+        m_captions.insert(QLatin1String(button.command), action->toolTip());
     }
     connect(Toolbar1, &QToolBar::actionTriggered, this, &Form1::Toolbar1_ButtonClick);
 }
@@ -193,6 +197,8 @@ QAction* Form1::addEntry(QMenu* menu, const QString& name, const QString& captio
     action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
     m_actions.insert(name, action);
+    if (!m_captions.contains(command))
+        m_captions.insert(command, caption);
     return action;
 }
 

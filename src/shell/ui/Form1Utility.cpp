@@ -51,7 +51,7 @@ void Form1::Timer1_Timer() {
     // A capture stores into the container: while another command changes it, the tick waits for the next one.
     if (m_guard.busy())
         return;
-    runExclusive([this] {
+    runExclusive(QStringLiteral("Scan Clipboard"), [this] {
         if (m_scan.tick(commandContext(), m_tempFolder))
             LoadLV(Text1->text());
     });

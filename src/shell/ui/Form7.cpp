@@ -1,5 +1,6 @@
 #include "Form7.h"
 
+#include "BuildInfo.h"
 #include "open/ShellOpen.h"
 
 #include <QLabel>
@@ -7,8 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-const QString kMakerSite = QStringLiteral("https://www.orvelle.com/");
 
 namespace {
 const QStringList kNames = {
@@ -52,9 +51,9 @@ void FadingNames::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, currentName());
 }
 
-Form7::Form7(Desktop& desktop, QWidget* parent)
+Form7::Form7(Desktop& desktop, const QString& readme, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_desktop(desktop) {
+      m_desktop(desktop), m_readme(readme) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("About Kistana"));
     Label1 = new QLabel(QStringLiteral("Kistana"), this);
@@ -63,16 +62,21 @@ Form7::Form7(Desktop& desktop, QWidget* parent)
     title.setPointSizeF(title.pointSizeF() * 2);
     Label1->setFont(title);
     Label1->setAlignment(Qt::AlignCenter);
+    Label3 = new QLabel(QStringLiteral("Version %1").arg(QLatin1String(kProgramVersion)), this);
+    Label3->setAlignment(Qt::AlignCenter);
     auto* builtOn = new QLabel(QStringLiteral("Built on"), this);
     builtOn->setAlignment(Qt::AlignCenter);
     PIC1 = new FadingNames(kNames, this);
-    Label2 = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kMakerSite), this);
+    Label2 = new QLabel(m_readme.isEmpty() ? QStringLiteral("The README is not installed.")
+                                           : QStringLiteral("<a href=\"readme\">Read the README</a>"),
+                        this);
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
+    layout->addWidget(Label3);
     layout->addWidget(builtOn);
     layout->addWidget(PIC1);
     layout->addWidget(Label2);
@@ -87,5 +91,6 @@ Form7::Form7(Desktop& desktop, QWidget* parent)
 }
 
 void Form7::Label2_Click() {
-    ShellOpen(m_desktop, kMakerSite);
+    if (!m_readme.isEmpty())
+        ShellOpen(m_desktop, m_readme);
 }

@@ -29,16 +29,20 @@ private:
     int m_tick = 0; // ticks since the first name began, over all names
 };
 
-// Help > About: the program's name, the names of what it is built on, OK, and a link to the maker's site.
+// Help > About: the program's name and version, the names of what it is built on, OK, and a link to the README.
 class Form7 : public QDialog {
     Q_OBJECT
 public:
-    Form7(Desktop& desktop, QWidget* parent = nullptr);
+    // `readme` is the installed README's path; empty when there is none, and the box then says so instead of
+    // showing a link.
+    Form7(Desktop& desktop, const QString& readme, QWidget* parent = nullptr);
 
-    // The link label's click: opens the maker's site with the desktop's browser.
+    // The link label's click: opens the README with the desktop's program for it. A local file only, so the link
+    // works offline and never leads to an address nobody checked.
     void Label2_Click();
 
     QLabel* Label1;    // the program's name
+    QLabel* Label3;    // its version
     FadingNames* PIC1; // the fading names
     QLabel* Label2;    // the link
     QPushButton* Command1;
@@ -46,7 +50,5 @@ public:
 
 private:
     Desktop& m_desktop;
+    QString m_readme;
 };
-
-// The maker's web site, opened by the About box's link.
-extern const QString kMakerSite;
