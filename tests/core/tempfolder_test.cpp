@@ -48,6 +48,20 @@ TEST_F(TempFolderTest, ClearTempClosesAnOpenedFolderOfTheUsers) {
     EXPECT_EQ(QFileInfo(path("KSTA")).permissions() & 0x0077, 0);
 }
 
+// The entry named to be spared stays with what is in it; everything else goes, a link without what it leads to.
+TEST_F(TempFolderTest, ClearTempSparesTheNamedEntry) {
+    writeFile("KSTA/.kept/copy", "kept");
+    writeFile("KSTA/a.txt", "a");
+    writeFile("KSTA/sub/b.txt", "b");
+    writeFile("outside/keep.txt", "keep");
+    QFile::link(path("outside"), path("KSTA/link"));
+    ASSERT_TRUE(ClearTemp(path("KSTA") + "/", ".kept"));
+    EXPECT_EQ(QDir(path("KSTA")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{".kept"});
+    EXPECT_EQ(ReadAll(path("KSTA/.kept/copy")), "kept");
+    EXPECT_EQ(ReadAll(path("outside/keep.txt")), "keep");
+}
+
 TEST_F(TempFolderTest, EmptyOrRelativePathIsRefused) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
