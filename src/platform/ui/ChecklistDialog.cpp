@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ChecklistDialog::ChecklistDialog(const QString& text, const QString& title, const QStringList& items,
                                  QWidget* parent)
@@ -36,7 +37,10 @@ ChecklistDialog::ChecklistDialog(const QString& text, const QString& title, cons
     layout->addLayout(top);
     layout->addWidget(List1);
     layout->addWidget(buttons);
-    resize(480, 300);
+    // Tall enough for the items, up to ten rows; a longer list scrolls.
+    const int rows = std::clamp(int(items.size()), 1, 10);
+    List1->setMinimumHeight(rows * List1->sizeHintForRow(0) + 2 * List1->frameWidth());
+    resize(480, minimumSizeHint().height());
 }
 
 QList<int> ChecklistDialog::checkedRows() const {
