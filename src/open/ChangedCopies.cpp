@@ -55,8 +55,8 @@ QList<OpenedCopy> AskWhichToStore(Prompts& prompts, const QList<OpenedCopy>& cha
     for (const OpenedCopy& copy : changed)
         items << copy.item;
     QList<OpenedCopy> chosen;
-    const QString question = QStringLiteral(
-        "These files were changed after they were opened. Store the checked ones in the container?");
+    const QString question =
+        QStringLiteral("These files were changed after they were opened. Store the checked ones in the container?");
     for (const int row : prompts.chooseItems(question, kTitle, items)) {
         if (row >= 0 && row < changed.size())
             chosen << changed.at(row);
@@ -88,8 +88,8 @@ void OfferChangedCopies(const CommandContext& ctx, OpenedCopies& copies, const Q
     ItemFailures failures;
     SummaryLines renamed;
     for (const OpenedCopy& copy : changed) {
-        const bool wanted = std::any_of(chosen.begin(), chosen.end(),
-                                        [&](const OpenedCopy& c) { return c.copy == copy.copy; });
+        const bool wanted =
+            std::any_of(chosen.begin(), chosen.end(), [&](const OpenedCopy& c) { return c.copy == copy.copy; });
         if (!wanted) {
             copies.forget(copy);
             continue;
@@ -128,8 +128,7 @@ void AskToDropKeptCopies(Prompts& prompts, OpenedCopies& copies, const QString& 
         lines.add(QStringLiteral("%1 in %2").arg(copy.item, QDir::toNativeSeparators(copy.container)));
     const QStringList text =
         QStringList{QStringLiteral("These changed files are kept until their container is opened again:"), QString()} +
-        lines.text() +
-        QStringList{QString(), QStringLiteral("Delete them now? Their changes are then lost.")};
+        lines.text() + QStringList{QString(), QStringLiteral("Delete them now? Their changes are then lost.")};
     if (!prompts.askYesNo(text.join(QLatin1Char('\n')), kTitle))
         return;
     for (const OpenedCopy& copy : kept)

@@ -104,8 +104,8 @@ bool OpenedCopies::clear() {
 
 void OpenedCopies::add(const QString& container, const QString& item, const QString& copy) {
     const QFileInfo written(copy);
-    OpenedCopy made{ContainerKey(container), item, copy, written.size(),
-                    written.lastModified().toMSecsSinceEpoch(), HashOf(copy)};
+    OpenedCopy made{
+        ContainerKey(container), item, copy, written.size(), written.lastModified().toMSecsSinceEpoch(), HashOf(copy)};
     m_copies.removeIf([&](const OpenedCopy& c) { return c.copy == copy; });
     m_copies << made;
     save();

@@ -8,7 +8,6 @@
 #include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,15 +32,6 @@ protected:
     QString open(const QString& name, const QString& folder = "Kistana\\Docs") {
         return OpenItem(ctx(folder), name, copies, desktop).path;
     }
-    // Saves `bytes` into the copy in place, as an editor does, a moment after it was written.
-    static void edit(const QString& copy, const QByteArray& bytes) {
-        const QDateTime before = QFileInfo(copy).lastModified();
-        QFile file(copy);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        file.write(bytes);
-        file.flush();
-        file.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);
-    }
     QByteArray stored(const QString& item) {
         const QString out = path("out");
         QFile::remove(out);
@@ -61,17 +51,16 @@ protected:
 TEST_F(ChangedCopiesTest, YesStoresTheNewBytesNoKeepsTheOld) {
     store("Kistana\\Docs\\a.txt", "letter");
     const QString copy = open("a.txt");
-    edit(copy, "letter, edited");
+    SaveInPlace(copy, "letter, edited");
     prompts.yesNo = {true};
     offer();
     EXPECT_EQ(prompts.questions, QStringList{kAsked.arg("Kistana\\Docs\\a.txt")});
     EXPECT_EQ(stored("Kistana\\Docs\\a.txt"), "letter, edited");
-    EXPECT_EQ(progress.events,
-              (QStringList{"open:Storing Changed Files ...", "item:Kistana\\Docs\\a.txt", "close"}));
+    EXPECT_EQ(progress.events, (QStringList{"open:Storing Changed Files ...", "item:Kistana\\Docs\\a.txt", "close"}));
     EXPECT_TRUE(copies.changed(container).isEmpty());
 
     open("a.txt");
-    edit(copy, "an edit to throw away");
+    SaveInPlace(copy, "an edit to throw away");
     prompts.yesNo = {false};
     offer();
     EXPECT_EQ(prompts.questions.size(), 2);
@@ -86,26 +75,27 @@ TEST_F(ChangedCopiesTest, UnchangedCopyAsksNothing) {
     store("Kistana\\Docs\\a.txt", "same");
     const QString copy = open("a.txt");
     offer();
-    edit(copy, "same");
+    SaveInPlace(copy, "same");
     offer();
     EXPECT_TRUE(prompts.questions.isEmpty());
     EXPECT_TRUE(progress.events.isEmpty());
 
-    edit(copy, "SAME");
+    SaveInPlace(copy, "SAME");
     EXPECT_EQ(copies.changed(container).size(), 1);
 }
 
 TEST_F(ChangedCopiesTest, SeveralChangedCopiesAreAskedInOneList) {
     for (const QString name : {"a.txt", "b.txt", "c.txt"}) {
         store("Kistana\\Docs\\" + name, "old");
-        edit(open(name), "new " + name.toUtf8());
+        SaveInPlace(open(name), "new " + name.toUtf8());
     }
     prompts.choices = {{0, 2}};
     offer();
     EXPECT_TRUE(prompts.questions.isEmpty());
-    EXPECT_EQ(prompts.lists,
-              QStringList{"Changed Files|These files were changed after they were opened. Store the checked ones in the "
-                          "container?|Kistana\\Docs\\a.txt|Kistana\\Docs\\b.txt|Kistana\\Docs\\c.txt"});
+    EXPECT_EQ(
+        prompts.lists,
+        QStringList{"Changed Files|These files were changed after they were opened. Store the checked ones in the "
+                    "container?|Kistana\\Docs\\a.txt|Kistana\\Docs\\b.txt|Kistana\\Docs\\c.txt"});
     EXPECT_EQ(stored("Kistana\\Docs\\a.txt"), "new a.txt");
     EXPECT_EQ(stored("Kistana\\Docs\\b.txt"), "old");
     EXPECT_EQ(stored("Kistana\\Docs\\c.txt"), "new c.txt");
@@ -118,7 +108,7 @@ TEST_F(ChangedCopiesTest, AChangedCopyIsOfferedBeforeItsNameIsOpenedAgain) {
     MakeFolder("Kistana\\Other", container);
     store("Kistana\\Docs\\a.txt", "docs");
     store("Kistana\\Other\\a.txt", "other");
-    edit(open("a.txt"), "docs, edited");
+    SaveInPlace(open("a.txt"), "docs, edited");
     prompts.yesNo = {true};
 
     const QString copy = open("a.txt", "Kistana\\Other");
@@ -126,7 +116,7 @@ TEST_F(ChangedCopiesTest, AChangedCopyIsOfferedBeforeItsNameIsOpenedAgain) {
     EXPECT_EQ(prompts.questions, QStringList{kAsked.arg("Kistana\\Docs\\a.txt")});
     EXPECT_EQ(stored("Kistana\\Docs\\a.txt"), "docs, edited");
     EXPECT_EQ(ReadAll(copy), "other");
-    edit(copy, "other, edited");
+    SaveInPlace(copy, "other, edited");
     const QList<OpenedCopy> changed = copies.changed(container);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0].item, "Kistana\\Other\\a.txt");
@@ -135,9 +125,9 @@ TEST_F(ChangedCopiesTest, AChangedCopyIsOfferedBeforeItsNameIsOpenedAgain) {
 struct GoneCase {
     const char* name;
     std::function<void(const QString& container)> meanwhile; // what happens to Kistana\Docs\a.txt while it is open
-    QString storedAt;                                         // where the changed copy goes
-    QStringList listed;                                       // what Kistana\Docs lists afterwards
-    QByteArray atOldPlace;                                    // what Kistana\Docs\a.txt holds afterwards
+    QString storedAt;                                        // where the changed copy goes
+    QStringList listed;                                      // what Kistana\Docs lists afterwards
+    QByteArray atOldPlace;                                   // what Kistana\Docs\a.txt holds afterwards
 };
 
 class GoneTest : public ChangedCopiesTest, public ::testing::WithParamInterface<GoneCase> {};
@@ -146,7 +136,7 @@ class GoneTest : public ChangedCopiesTest, public ::testing::WithParamInterface<
 // the place, the copy goes beside it and that item keeps its content.
 TEST_P(GoneTest, TheCopyNeverGoesOverAnotherItem) {
     store("Kistana\\Docs\\a.txt", "original");
-    edit(open("a.txt"), "edited");
+    SaveInPlace(open("a.txt"), "edited");
     GetParam().meanwhile(container);
     prompts.yesNo = {true};
 
@@ -167,44 +157,54 @@ void Remove(const QString& folder, const QString& item, const QString& container
 
 INSTANTIATE_TEST_SUITE_P(
     Meanwhile, GoneTest,
-    ::testing::Values(
-        GoneCase{"Deleted", [](const QString& c) { Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", c); },
-                 "Kistana\\Docs\\a.txt", {"a.txt"}, "edited"},
-        GoneCase{"Renamed",
-                 [](const QString& c) {
-                     RenameChild("Kistana\\Docs", "Kistana\\Docs\\a.txt", "Kistana\\Docs\\b.txt", c);
-                     RenameRecordKey("Files", "Kistana\\Docs\\a.txt", "Kistana\\Docs\\b.txt", c);
-                 },
-                 "Kistana\\Docs\\a.txt", {"b.txt", "a.txt"}, "edited"},
-        GoneCase{"FolderDeleted",
-                 [](const QString& c) {
-                     Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", c);
-                     RemoveChild("Kistana", "Kistana\\Docs", c);
-                 },
-                 "Kistana\\Docs\\a.txt", {"a.txt"}, "edited"},
-        GoneCase{"AnotherFileTookThePlace",
-                 [](const QString& c) {
-                     Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", c);
-                     QFile other(QFileInfo(c).dir().filePath("other"));
-                     other.open(QIODevice::WriteOnly);
-                     other.write("someone else's");
-                     other.close();
-                     MakeFile("Kistana\\Docs\\A.TXT", other.fileName(), c);
-                 },
-                 "Kistana\\Docs\\a (2).txt", {"A.TXT", "a (2).txt"}, "someone else's"},
-        GoneCase{"AFolderTookThePlace",
-                 [](const QString& c) {
-                     Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", c);
-                     MakeFolder("Kistana\\Docs\\a.txt", c);
-                 },
-                 "Kistana\\Docs\\a (2).txt", {"a.txt\\", "a (2).txt"}, ""}),
+    ::testing::Values(GoneCase{"Deleted",
+                               [](const QString& c) { Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", c); },
+                               "Kistana\\Docs\\a.txt",
+                               {"a.txt"},
+                               "edited"},
+                      GoneCase{"Renamed",
+                               [](const QString& c) {
+                                   RenameChild("Kistana\\Docs", "Kistana\\Docs\\a.txt", "Kistana\\Docs\\b.txt", c);
+                                   RenameRecordKey("Files", "Kistana\\Docs\\a.txt", "Kistana\\Docs\\b.txt", c);
+                               },
+                               "Kistana\\Docs\\a.txt",
+                               {"b.txt", "a.txt"},
+                               "edited"},
+                      GoneCase{"FolderDeleted",
+                               [](const QString& c) {
+                                   Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", c);
+                                   RemoveChild("Kistana", "Kistana\\Docs", c);
+                               },
+                               "Kistana\\Docs\\a.txt",
+                               {"a.txt"},
+                               "edited"},
+                      GoneCase{"AnotherFileTookThePlace",
+                               [](const QString& c) {
+                                   Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", c);
+                                   QFile other(QFileInfo(c).dir().filePath("other"));
+                                   other.open(QIODevice::WriteOnly);
+                                   other.write("someone else's");
+                                   other.close();
+                                   MakeFile("Kistana\\Docs\\A.TXT", other.fileName(), c);
+                               },
+                               "Kistana\\Docs\\a (2).txt",
+                               {"A.TXT", "a (2).txt"},
+                               "someone else's"},
+                      GoneCase{"AFolderTookThePlace",
+                               [](const QString& c) {
+                                   Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", c);
+                                   MakeFolder("Kistana\\Docs\\a.txt", c);
+                               },
+                               "Kistana\\Docs\\a (2).txt",
+                               {"a.txt\\", "a (2).txt"},
+                               ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A copy that cannot be stored is reported, kept out of the way of later copies and offered again.
 TEST_F(ChangedCopiesTest, ACopyThatCannotBeStoredIsKeptAndOfferedAgain) {
     store("Kistana\\Docs\\a.txt", "original");
     const QString copy = open("a.txt");
-    edit(copy, "edited");
+    SaveInPlace(copy, "edited");
     // A file now holds the folder's name, so the folder cannot be made again.
     Remove("Kistana\\Docs", "Kistana\\Docs\\a.txt", container);
     RemoveChild("Kistana", "Kistana\\Docs", container);
@@ -237,7 +237,7 @@ TEST_F(ChangedCopiesTest, ACopyLeftByAKilledRunIsOfferedAtTheNextStart) {
     const char killed = KilledChild([&](const std::function<void()>& stop) {
         OpenedCopies run;
         run.begin(temp);
-        edit(OpenItem(ctx("Kistana\\Docs"), "a.txt", run, desktop).path, "edited before the crash");
+        SaveInPlace(OpenItem(ctx("Kistana\\Docs"), "a.txt", run, desktop).path, "edited before the crash");
         OpenItem(ctx("Kistana\\Docs"), "b.txt", run, desktop);
         stop();
     });
@@ -267,7 +267,7 @@ TEST_F(ChangedCopiesTest, ACopyLeftByAKilledRunIsOfferedAtTheNextStart) {
 // Clear Temp asks about kept copies of containers that are not open: No keeps them waiting, Yes deletes them.
 TEST_F(ChangedCopiesTest, KeptCopiesOfOtherContainersWaitUntilClearTempLetsThemGo) {
     store("Kistana\\Docs\\a.txt", "original");
-    edit(open("a.txt"), "edited");
+    SaveInPlace(open("a.txt"), "edited");
     ASSERT_TRUE(copies.keep(copies.changed(container).constFirst()));
 
     AskToDropKeptCopies(prompts, copies, container);

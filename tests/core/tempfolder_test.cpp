@@ -41,8 +41,8 @@ TEST_F(TempFolderTest, ClearTempNeverFollowsALinkNorEmptiesAnotherUsersFolder) {
 // A folder of the user's that was opened to others is closed before it is emptied.
 TEST_F(TempFolderTest, ClearTempClosesAnOpenedFolderOfTheUsers) {
     writeFile("KSTA/old.txt", "old");
-    QFile::setPermissions(path("KSTA"), QFile::permissions(path("KSTA")) | QFileDevice::ReadOther |
-                                            QFileDevice::ExeOther);
+    QFile::setPermissions(path("KSTA"),
+                          QFile::permissions(path("KSTA")) | QFileDevice::ReadOther | QFileDevice::ExeOther);
     ASSERT_TRUE(ClearTemp(path("KSTA") + "/"));
     EXPECT_TRUE(QDir(path("KSTA")).isEmpty());
     EXPECT_EQ(QFileInfo(path("KSTA")).permissions() & 0x0077, 0);

@@ -6,7 +6,6 @@
 #include "platform/ui/WidgetPrompts.h"
 #include "store/Container.h"
 
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -30,15 +29,6 @@ protected:
         emit window.LV1->DblClick();
         return desktop.opened.value(0);
     }
-    // Saves into the copy in place, as the desktop's editor does, a moment after it was written.
-    static void edit(const QString& copy, const QByteArray& bytes) {
-        const QDateTime before = QFileInfo(copy).lastModified();
-        QFile out(copy);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(bytes);
-        out.flush();
-        out.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);
-    }
     // What the closed container holds for Kistana\Docs\a.txt.
     QByteArray stored() {
         UnlockContainer(file);
@@ -57,7 +47,7 @@ class MomentTest : public ChangedFilesTest, public ::testing::WithParamInterface
 TEST_P(MomentTest, AsksOnceAndYesStoresTheChangedFile) {
     const QString copy = openLetter();
     ASSERT_FALSE(copy.isEmpty());
-    edit(copy, "letter, edited");
+    SaveInPlace(copy, "letter, edited");
     prompts.yesNo = {true};
     const QString command = GetParam();
     const QString other = path("other.kst");
@@ -81,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, MomentTest,
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ChangedFilesTest, NoLeavesTheContainerAsItWasAndIsNotAskedAgain) {
-    edit(openLetter(), "letter, edited");
+    SaveInPlace(openLetter(), "letter, edited");
     prompts.yesNo = {false};
     window.runCommand("mnuClose");
     EXPECT_FALSE(QFileInfo::exists(window.tempFolder() + "a.txt"));
@@ -103,7 +93,7 @@ TEST_F(ChangedFilesTest, ACopyLeftByAKilledRunIsOfferedWhenItsContainerOpens) {
         killed.begin(window.tempFolder());
         QFile::rename(writeFile("copy.txt", "letter"), window.tempFolder() + "a.txt");
         killed.add(file, "Kistana\\Docs\\a.txt", window.tempFolder() + "a.txt");
-        edit(window.tempFolder() + "a.txt", "saved before the kill");
+        SaveInPlace(window.tempFolder() + "a.txt", "saved before the kill");
     }
 
     Form1 next(prompts, desktop);
@@ -127,9 +117,8 @@ TEST(ChecklistDialogTest, YesGivesTheCheckedItemsNoGivesNone) {
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes)->click();
     });
     EXPECT_EQ(prompts.chooseItems("Store them?", "Changed Files", items), (QList<int>{0, 2}));
-    WhenModal<ChecklistDialog>([](ChecklistDialog* dialog) {
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::No)->click();
-    });
+    WhenModal<ChecklistDialog>(
+        [](ChecklistDialog* dialog) { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::No)->click(); });
     EXPECT_TRUE(prompts.chooseItems("Store them?", "Changed Files", items).isEmpty());
 }
 

@@ -14,12 +14,12 @@
 class ScriptedPrompts : public Prompts {
 public:
     std::deque<bool> yesNo;
-    std::deque<QString> texts;   // inputText answers
-    std::deque<QString> files;   // openFileName and saveFileName answers
-    std::deque<QString> folders; // browseForFolder answers
-    QStringList errors;          // "title|text" of every error shown
-    QStringList infos;           // "title|text" of every information shown
-    QStringList questions;       // "title|text" of every yes/no question
+    std::deque<QString> texts;      // inputText answers
+    std::deque<QString> files;      // openFileName and saveFileName answers
+    std::deque<QString> folders;    // browseForFolder answers
+    QStringList errors;             // "title|text" of every error shown
+    QStringList infos;              // "title|text" of every information shown
+    QStringList questions;          // "title|text" of every yes/no question
     std::deque<QList<int>> choices; // chooseItems answers: the positions left checked
     QStringList lists;              // "title|text|item|item..." of every list asked about
 

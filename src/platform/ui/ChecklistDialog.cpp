@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-ChecklistDialog::ChecklistDialog(const QString& text, const QString& title, const QStringList& items,
-                                 QWidget* parent)
+ChecklistDialog::ChecklistDialog(const QString& text, const QString& title, const QStringList& items, QWidget* parent)
     : QDialog(parent), List1(new QListWidget(this)) {
     setWindowTitle(title);
     auto* icon = new QLabel(this);
