@@ -84,15 +84,10 @@ bool OpenedCopies::isKept(const OpenedCopy& copy) const {
 void OpenedCopies::begin(const QString& tempFolder) {
     m_tempFolder = tempFolder;
     load();
-    const QList<OpenedCopy> earlier = std::exchange(m_copies, {});
-    for (const OpenedCopy& copy : earlier) {
-        if (!HasChanged(copy))
-            continue;
-        m_copies << copy; // keep() moves the entry it finds
-        if (!isKept(copy) && !keep(copy))
-            m_copies.removeLast();
-    }
-    save();
+    m_copies.removeIf([](const OpenedCopy& copy) { return !HasChanged(copy); });
+    // One that cannot be moved is not kept: clear() forgets it with the rest of the folder.
+    for (const OpenedCopy& copy : QList<OpenedCopy>(m_copies))
+        keep(copy);
     clear();
 }
 
