@@ -4,11 +4,11 @@
 #include "fileops/CommandContext.h"
 #include "fileops/ItemFailures.h"
 #include "fileops/NameClaims.h"
+#include "open/ContentHash.h"
 #include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 
 namespace {
@@ -19,9 +19,9 @@ const QString kTitle = QStringLiteral("Changed Files");
 bool HoldsOriginal(const ChildEntry& held, const OpenedCopy& copy, const QString& container) {
     if (held.type != kFileType || GetStoredSize(held.path, container) != copy.size + 1)
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    ContentHash hash;
     const StoreResult read = ReadStoredFile(held.path, container, [&](const char* data, qint64 length) {
-        hash.addData(QByteArrayView(data, length));
+        hash.add(data, length);
         return StoreResult::Success();
     });
     return read.ok() && hash.result() == copy.hash;

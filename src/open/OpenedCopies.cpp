@@ -1,8 +1,8 @@
 #include "OpenedCopies.h"
 
+#include "open/ContentHash.h"
 #include "open/TempFolder.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -24,15 +24,6 @@ QString ContainerKey(const QString& container) {
     const QFileInfo info(container);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
-// SHA-256 of the file's bytes; empty when it cannot be read.
-QByteArray HashOf(const QString& file) {
-    QFile in(file);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!in.open(QIODevice::ReadOnly) || !hash.addData(&in))
-        return {};
-    return hash.result();
 }
 
 QJsonObject ToJson(const OpenedCopy& copy) {
@@ -70,7 +61,7 @@ bool HasChanged(const OpenedCopy& copy) {
     // Saved with the same size: only the bytes tell, unless the file was not touched at all.
     if (now.lastModified().toMSecsSinceEpoch() == copy.modified)
         return false;
-    return HashOf(copy.copy) != copy.hash;
+    return HashOfFile(copy.copy) != copy.hash;
 }
 
 QString OpenedCopies::keptFolder() const {
@@ -99,8 +90,8 @@ bool OpenedCopies::clear() {
 
 void OpenedCopies::add(const QString& container, const QString& item, const QString& copy) {
     const QFileInfo written(copy);
-    OpenedCopy made{
-        ContainerKey(container), item, copy, written.size(), written.lastModified().toMSecsSinceEpoch(), HashOf(copy)};
+    OpenedCopy made{ContainerKey(container), item, copy, written.size(), written.lastModified().toMSecsSinceEpoch(),
+                    HashOfFile(copy)};
     m_copies.removeIf([&](const OpenedCopy& c) { return c.copy == copy; });
     m_copies << made;
     save();
