@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
+#include <iterator>
 #include <sys/stat.h>
 
 const QString OpenedCopies::kKeptFolder = QStringLiteral(".opened");
@@ -97,14 +99,15 @@ void OpenedCopies::add(const QString& container, const QString& item, const QStr
     save();
 }
 
+QList<OpenedCopy> OpenedCopies::select(const std::function<bool(const OpenedCopy&)>& wanted) const {
+    QList<OpenedCopy> found;
+    std::copy_if(m_copies.begin(), m_copies.end(), std::back_inserter(found), wanted);
+    return found;
+}
+
 QList<OpenedCopy> OpenedCopies::changed(const QString& container) const {
     const QString key = ContainerKey(container);
-    QList<OpenedCopy> found;
-    for (const OpenedCopy& copy : m_copies) {
-        if (copy.container == key && HasChanged(copy))
-            found << copy;
-    }
-    return found;
+    return select([&](const OpenedCopy& copy) { return copy.container == key && HasChanged(copy); });
 }
 
 std::optional<OpenedCopy> OpenedCopies::changedAt(const QString& copy) const {
@@ -117,12 +120,7 @@ std::optional<OpenedCopy> OpenedCopies::changedAt(const QString& copy) const {
 
 QList<OpenedCopy> OpenedCopies::keptElsewhere(const QString& container) const {
     const QString key = container.isEmpty() ? QString() : ContainerKey(container);
-    QList<OpenedCopy> found;
-    for (const OpenedCopy& copy : m_copies) {
-        if (isKept(copy) && copy.container != key)
-            found << copy;
-    }
-    return found;
+    return select([&](const OpenedCopy& copy) { return isKept(copy) && copy.container != key; });
 }
 
 void OpenedCopies::forget(const OpenedCopy& copy) {

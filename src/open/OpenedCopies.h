@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A copy of a stored file written to the temporary folder for opening, as it was when written.
@@ -52,6 +53,7 @@ public:
     bool keep(const OpenedCopy& copy);
 
 private:
+    QList<OpenedCopy> select(const std::function<bool(const OpenedCopy&)>& wanted) const;
     QString keptFolder() const;
     bool isKept(const OpenedCopy& copy) const;
     void load();
