@@ -44,6 +44,7 @@ public:
     QString openFileName(const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&) override { return {}; }
     QString browseForFolder(const QString&) override { return {}; }
+    QList<int> chooseItems(const QString&, const QString&, const QStringList&) override { return {}; }
     bool errorShown() const { return m_errorShown; }
 
 private:

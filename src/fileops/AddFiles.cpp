@@ -87,13 +87,13 @@ StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString
 }
 
 StoreResult MakePath(const QString& ParentPath, const QString& ExtentionPath, const QString& FullPath,
-                     const QString& container) {
+                     const QString& container, ProgressView* progress) {
     const qsizetype slash = ExtentionPath.lastIndexOf(QLatin1Char('\\'));
     if (slash >= 0) {
         if (StoreResult r = MakeFolders(ParentPath, ExtentionPath.left(slash), container); !r.ok())
             return r;
     }
-    return MakeFile(ParentPath + QLatin1Char('\\') + ExtentionPath, FullPath, container);
+    return MakeFile(ParentPath + QLatin1Char('\\') + ExtentionPath, FullPath, container, progress);
 }
 
 void AddFile(const CommandContext& ctx) {

@@ -20,9 +20,9 @@ StoreResult MakeFile(const QString& iPath, const QString& iSource, const QString
 
 // Stores the disk file `FullPath` at the relative path `ExtentionPath` (folder names, then the file's name, joined by
 // backslashes) below the container folder `ParentPath`, making each folder on the way that is missing. Refused when
-// a name on the way is held by a file, whose contents would otherwise lie out of reach.
+// a name on the way is held by a file, whose contents would otherwise lie out of reach. `progress` as for MakeFile.
 StoreResult MakePath(const QString& ParentPath, const QString& ExtentionPath, const QString& FullPath,
-                     const QString& container);
+                     const QString& container, ProgressView* progress = nullptr);
 
 // ---- Commands. Each does nothing without an open container, refuses everything when the storage limit is reached,
 // and ends with one message listing the items that could not be added, those given new names and what was left out

@@ -1,6 +1,8 @@
 #include "OpenItem.h"
 
 #include "fileops/CommandContext.h"
+#include "open/ChangedCopies.h"
+#include "open/OpenedCopies.h"
 #include "open/ShellOpen.h"
 #include "open/TempFolder.h"
 #include "store/ChildEntry.h"
@@ -34,7 +36,7 @@ bool IsPhoneBookEntry(const QString& name) {
     return ExtensionOf(name).toUpper() == QLatin1String("PB");
 }
 
-OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QString& tempFolder, Desktop& desktop) {
+OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, OpenedCopies& copies, Desktop& desktop) {
     if (ctx.container.isEmpty())
         return {};
     if (itemName.isEmpty())
@@ -50,6 +52,12 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
         ctx.prompts.showError(QStringLiteral("%1 cannot be opened. %2").arg(name, reason), kOpenTitle);
         return OpenedItem{};
     };
+    const auto copy = DiskPathFor(copies.tempFolder(), name);
+    if (!copy)
+        return refuse(kUnsafeDiskName);
+    // What was saved into the earlier copy of this name would be overwritten.
+    if (const auto earlier = copies.changedAt(*copy))
+        OfferChangedCopies(ctx, copies, {*earlier});
     StoreResult sized;
     const qint64 stored = GetStoredSize(item, ctx.container, &sized);
     if (!sized.ok())
@@ -58,13 +66,12 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QS
         !ctx.prompts.askYesNo(QStringLiteral("The selected file is too large.Are you sure you want to open it?"),
                               kOpenTitle))
         return {};
-    const auto copy = DiskPathFor(tempFolder, name);
-    if (!copy)
-        return refuse(kUnsafeDiskName);
     if (const StoreResult r = WriteCopy(item, stored, *copy, ctx); !r.ok())
         return refuse(r.message);
     if (IsPhoneBookEntry(name))
         return {OpenedItem::Kind::PhoneBookEntry, *copy};
+    if (stored != 0)
+        copies.add(ctx.container, item, *copy);
     ShellOpen(desktop, *copy);
     return {OpenedItem::Kind::File, *copy};
 }

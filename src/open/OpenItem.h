@@ -3,6 +3,7 @@
 #include <QString>
 
 class Desktop;
+class OpenedCopies;
 struct CommandContext;
 
 // Stored files longer than this (stored length, with the filler byte) open only after the user confirms.
@@ -25,9 +26,10 @@ struct OpenedItem {
 };
 
 // Opens the item `itemName` of the current folder, found ignoring letter case: a folder is entered (shown in its
-// stored spelling); a file is written to `tempFolder` under its own name (replacing an earlier copy of that name,
-// readable by the user alone) and handed to the desktop. A file whose stored length exceeds kLargeFileSize asks
-// first. A name that could leave the temporary folder is refused with a message, and so is a copy that cannot be
-// written: the desktop is never handed a stale or foreign file. An empty `itemName` (nothing selected) stays in the
-// current folder.
-OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, const QString& tempFolder, Desktop& desktop);
+// stored spelling); a file is written to the temporary folder of `copies` under its own name (replacing an earlier
+// copy of that name, readable by the user alone), recorded there and handed to the desktop. An earlier copy of that
+// name that was changed meanwhile is offered back into the container first (OfferChangedCopies). A file whose stored
+// length exceeds kLargeFileSize asks first. A name that could leave the temporary folder is refused with a message,
+// and so is a copy that cannot be written: the desktop is never handed a stale or foreign file. An empty `itemName`
+// (nothing selected) stays in the current folder.
+OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, OpenedCopies& copies, Desktop& desktop);

@@ -13,7 +13,24 @@ QString TempFolderPath() {
     return QDir(QDir::tempPath()).filePath(QStringLiteral("KSTA-%1").arg(getuid())) + QLatin1Char('/');
 }
 
-bool ClearTemp(const QString& tempFolder) {
+namespace {
+
+// Deletes every entry of `folder` but `spare`; a link is deleted itself, never followed.
+bool EmptyFolder(const QString& folder, const QString& spare) {
+    bool emptied = true;
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(all)) {
+        if (!spare.isEmpty() && entry.fileName() == spare)
+            continue;
+        const bool realFolder = entry.isDir() && !entry.isSymLink();
+        emptied &= realFolder ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
+    }
+    return emptied;
+}
+
+} // namespace
+
+bool ClearTemp(const QString& tempFolder, const QString& spare) {
     // An empty or relative path would name the working folder: never delete that.
     if (tempFolder.isEmpty() || QDir::isRelativePath(tempFolder))
         return false;
@@ -27,8 +44,7 @@ bool ClearTemp(const QString& tempFolder) {
             return false;
         if ((info.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
             return false;
-        if (!QDir(folder).removeRecursively())
-            return false;
+        return EmptyFolder(folder, spare) && IsPrivateFolder(folder);
     }
     // Copies of stored files land here decrypted: only the user may look in.
     return ::mkdir(name.constData(), 0700) == 0 && IsPrivateFolder(folder);

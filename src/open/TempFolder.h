@@ -8,11 +8,12 @@
 // folder + /KSTA-<user id>/ where that variable is unset. Ends with "/".
 QString TempFolderPath();
 
-// Clear Temp: deletes the folder with everything in it and makes it again, empty and private (mode 0700). Only a
-// real folder of the user's with mode 0700 is deleted: a symbolic link, or a folder of another owner or mode, is
-// left as it is, never followed, and gives false. False too when something could not be deleted or the folder
-// could not be made; an empty or relative path is refused.
-bool ClearTemp(const QString& tempFolder);
+// Clear Temp: deletes everything in the folder, but the entry named `spare` when one is given, and leaves the folder
+// empty and private (mode 0700), making it when missing. Only a real folder of the user's is emptied (one opened to
+// others is closed first): a symbolic link, or a folder of another owner, is left as it is, never followed, and gives
+// false. False too when something could not be deleted or the folder could not be made; an empty or relative path is
+// refused.
+bool ClearTemp(const QString& tempFolder, const QString& spare = QString());
 
 // Whether the folder exists, is no symbolic link, belongs to the user and is closed to everyone else: only then
 // may decrypted copies be written into it.

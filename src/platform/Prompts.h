@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,4 +21,7 @@ public:
     virtual QString saveFileName(const QString& title, const QString& filter) = 0;
     // The folder picker; the chosen folder's full path, or empty when cancelled.
     virtual QString browseForFolder(const QString& prompt) = 0;
+    // A question over a list of `items`, each with a check box, all checked at first, and Yes and No buttons. The
+    // positions in `items` of those left checked for Yes; none for No or when the dialog is closed.
+    virtual QList<int> chooseItems(const QString& text, const QString& title, const QStringList& items) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "fileops/Folders.h"
 #include "open/OpenItem.h"
+#include "open/OpenedCopies.h"
 #include "open/TempFolder.h"
 #include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         CommandTest::SetUp();
         temp = path("temp/");
-        ClearTemp(temp);
+        copies.begin(temp);
     }
     // A stored file `name` in `folder` holding `bytes`.
     void store(const QString& folder, const QString& name, const QByteArray& bytes) {
@@ -27,10 +28,11 @@ protected:
         AddChild(folder, item, kFileType, container);
     }
     OpenedItem open(const QString& name, const QString& folder = "Kistana") {
-        return OpenItem(ctx(folder), name, temp, desktop);
+        return OpenItem(ctx(folder), name, copies, desktop);
     }
 
     QString temp;
+    OpenedCopies copies;
     RecordingDesktop desktop;
 };
 
@@ -112,7 +114,7 @@ TEST_F(OpenTest, FoldersAreEnteredAndNothingHappensWithoutContainer) {
     EXPECT_EQ(none.kind, OpenedItem::Kind::Folder);
     EXPECT_EQ(none.path, "Kistana");
     const CommandContext closed{QString(), "Kistana", prompts, progress, settings};
-    EXPECT_EQ(OpenItem(closed, "Docs", temp, desktop).kind, OpenedItem::Kind::Nothing);
+    EXPECT_EQ(OpenItem(closed, "Docs", copies, desktop).kind, OpenedItem::Kind::Nothing);
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
 

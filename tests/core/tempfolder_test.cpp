@@ -41,11 +41,25 @@ TEST_F(TempFolderTest, ClearTempNeverFollowsALinkNorEmptiesAnotherUsersFolder) {
 // A folder of the user's that was opened to others is closed before it is emptied.
 TEST_F(TempFolderTest, ClearTempClosesAnOpenedFolderOfTheUsers) {
     writeFile("KSTA/old.txt", "old");
-    QFile::setPermissions(path("KSTA"), QFile::permissions(path("KSTA")) | QFileDevice::ReadOther |
-                                            QFileDevice::ExeOther);
+    QFile::setPermissions(path("KSTA"),
+                          QFile::permissions(path("KSTA")) | QFileDevice::ReadOther | QFileDevice::ExeOther);
     ASSERT_TRUE(ClearTemp(path("KSTA") + "/"));
     EXPECT_TRUE(QDir(path("KSTA")).isEmpty());
     EXPECT_EQ(QFileInfo(path("KSTA")).permissions() & 0x0077, 0);
+}
+
+// The entry named to be spared stays with what is in it; everything else goes, a link without what it leads to.
+TEST_F(TempFolderTest, ClearTempSparesTheNamedEntry) {
+    writeFile("KSTA/.kept/copy", "kept");
+    writeFile("KSTA/a.txt", "a");
+    writeFile("KSTA/sub/b.txt", "b");
+    writeFile("outside/keep.txt", "keep");
+    QFile::link(path("outside"), path("KSTA/link"));
+    ASSERT_TRUE(ClearTemp(path("KSTA") + "/", ".kept"));
+    EXPECT_EQ(QDir(path("KSTA")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{".kept"});
+    EXPECT_EQ(ReadAll(path("KSTA/.kept/copy")), "kept");
+    EXPECT_EQ(ReadAll(path("outside/keep.txt")), "keep");
 }
 
 TEST_F(TempFolderTest, EmptyOrRelativePathIsRefused) {

@@ -14,12 +14,14 @@
 class ScriptedPrompts : public Prompts {
 public:
     std::deque<bool> yesNo;
-    std::deque<QString> texts;   // inputText answers
-    std::deque<QString> files;   // openFileName and saveFileName answers
-    std::deque<QString> folders; // browseForFolder answers
-    QStringList errors;          // "title|text" of every error shown
-    QStringList infos;           // "title|text" of every information shown
-    QStringList questions;       // "title|text" of every yes/no question
+    std::deque<QString> texts;      // inputText answers
+    std::deque<QString> files;      // openFileName and saveFileName answers
+    std::deque<QString> folders;    // browseForFolder answers
+    QStringList errors;             // "title|text" of every error shown
+    QStringList infos;              // "title|text" of every information shown
+    QStringList questions;          // "title|text" of every yes/no question
+    std::deque<QList<int>> choices; // chooseItems answers: the positions left checked
+    QStringList lists;              // "title|text|item|item..." of every list asked about
 
     void showError(const QString& text, const QString& title) override { errors << title + '|' + text; }
     void showInfo(const QString& text, const QString& title) override { infos << title + '|' + text; }
@@ -31,6 +33,10 @@ public:
     QString openFileName(const QString&, const QString&) override { return take(files, QString()); }
     QString saveFileName(const QString&, const QString&) override { return take(files, QString()); }
     QString browseForFolder(const QString&) override { return take(folders, QString()); }
+    QList<int> chooseItems(const QString& text, const QString& title, const QStringList& items) override {
+        lists << (QStringList{title, text} + items).join('|');
+        return take(choices, QList<int>());
+    }
 
 private:
     template <typename T> static T take(std::deque<T>& queue, T fallback) {

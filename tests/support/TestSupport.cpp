@@ -3,6 +3,7 @@
 #include "store/Container.h"
 #include "store/Database.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,15 @@ void FlipBit(const QString& file, qint64 offset) {
     char byte = 0;
     ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(offset) && f.getChar(&byte));
     ASSERT_TRUE(f.seek(offset) && f.putChar(char(byte ^ 0x10)));
+}
+
+void SaveInPlace(const QString& file, const QByteArray& bytes) {
+    const QDateTime before = QFileInfo(file).lastModified();
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.flush();
+    out.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);
 }
 
 char KilledChild(const std::function<void(const std::function<void()>& stop)>& work) {

@@ -20,6 +20,8 @@ protected:
 QByteArray ReadAll(const QString& file);
 // Deterministic, non-repeating test content of the given length.
 QByteArray Pattern(qint64 length, int seed = 1);
+// Saves `bytes` into `file` in place, as an editor does, its modification time a second later than before.
+void SaveInPlace(const QString& file, const QByteArray& bytes);
 // A new container at `file`, unlocked and empty.
 void MakeContainer(const QString& file);
 // Flips one bit of the byte at `offset` of a database file, as a failing disk would; closes the connection first.

@@ -1,5 +1,7 @@
 #include "WidgetPrompts.h"
 
+#include "platform/ui/ChecklistDialog.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -40,4 +42,9 @@ QString WidgetPrompts::saveFileName(const QString& title, const QString& filter)
 
 QString WidgetPrompts::browseForFolder(const QString& prompt) {
     return QFileDialog::getExistingDirectory(m_owner, prompt);
+}
+
+QList<int> WidgetPrompts::chooseItems(const QString& text, const QString& title, const QStringList& items) {
+    ChecklistDialog dialog(text, title, items, m_owner);
+    return dialog.exec() == QDialog::Accepted ? dialog.checkedRows() : QList<int>();
 }

@@ -16,6 +16,7 @@ public:
     QString openFileName(const QString& title, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& filter) override;
     QString browseForFolder(const QString& prompt) override;
+    QList<int> chooseItems(const QString& text, const QString& title, const QStringList& items) override;
 
 private:
     QWidget* m_owner;

@@ -3,6 +3,7 @@
 #include "clipboard/ClipboardScan.h"
 #include "clipboard/SystemClipboard.h"
 #include "fileops/ClipClass.h"
+#include "open/OpenedCopies.h"
 #include "pictures/PicturePreview.h"
 #include "pictures/SlideShow.h"
 #include "platform/SystemProcesses.h"
@@ -200,7 +201,10 @@ private:
 
     // Shows whether a container is open: its name in the caption, or the list's hint on how to open one.
     void updateCaption();
-    // Locks the open container and forgets it and its password: afterwards no container is open.
+    // Offers the open container's changed copies back into it, once its password is proven.
+    void offerChangedCopies();
+    // Offers the changed copies, then locks the open container and forgets it and its password: afterwards no
+    // container is open.
     void leaveContainer();
     void clearPreview();
     void registerPictureCommands();
@@ -225,6 +229,7 @@ private:
     ContainerSession m_session; // the open container and whether its password was proven
     QString m_settingsFile;
     QString m_tempFolder;
+    OpenedCopies m_opened; // the copies written for opening, to offer what is saved into them back
     Settings m_settings;
     ClipClass m_clip;
     std::unique_ptr<Form8> m_form8; // shown without owner, like the design's; lives as long as the window

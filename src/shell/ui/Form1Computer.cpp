@@ -1,6 +1,8 @@
 // Form1's container commands: New, Open and Close Computer, the user password, start-up and shutdown.
 #include "Form1.h"
 
+#include "fileops/CommandContext.h"
+#include "open/ChangedCopies.h"
 #include "open/TempFolder.h"
 #include "platform/Prompts.h"
 #include "store/Database.h"
@@ -34,7 +36,8 @@ void Form1::Form_Load(const QString& commandLineContainer) {
     m_settingsFile = SettingsFilePath();
     PrepareSettingsFile(m_settingsFile);
     m_tempFolder = TempFolderPath();
-    ClearTemp(m_tempFolder);
+    // Copies changed in a run that ended without asking stay, to be offered when their container opens again.
+    m_opened.begin(m_tempFolder);
     m_clip.Reset();
     updateCaption();
     // Held as Open Computer is: a container handed over by a second start meanwhile must not close this one under
@@ -62,7 +65,13 @@ bool Form1::askPassword() {
     return proven;
 }
 
+void Form1::offerChangedCopies() {
+    if (m_session.isOpen() && m_session.passwordProven())
+        OfferChangedCopies(commandContext(), m_opened, m_opened.changed(m_session.path()));
+}
+
 void Form1::leaveContainer() {
+    offerChangedCopies();
     const QString left = m_session.path();
     if (StoreResult r = m_session.close(); !r.ok())
         m_prompts.showError(QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(left), r.message),
@@ -83,6 +92,7 @@ void Form1::OpenComputer(const QString& DBaseAddress) {
         leaveContainer();
         return;
     }
+    offerChangedCopies();
     LoadLV(Text1->text());
     updateCaption();
 }
@@ -136,7 +146,7 @@ void Form1::mnuClose() {
     leaveContainer();
     clearPreview();
     Text1->setText(kRootName);
-    ClearTemp(m_tempFolder);
+    m_opened.clear();
 }
 
 void Form1::mnuSetPass() {
@@ -166,12 +176,16 @@ void Form1::mnuExit() {
 }
 
 void Form1::mnuCTemp() {
-    ClearTemp(m_tempFolder);
+    offerChangedCopies();
+    AskToDropKeptCopies(m_prompts, m_opened, m_session.path());
+    m_opened.clear();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    // Storing changed copies lets events run between pieces: no command may start under it.
+    auto scope = m_guard.enter();
     leaveContainer();
     Databases::CloseAll();
-    ClearTemp(m_tempFolder);
+    m_opened.clear();
     event->accept();
 }

@@ -63,7 +63,7 @@ void Form1::LV1_OLEDragDrop(const QStringList& paths) {
 }
 
 void Form1::LV1_DblClick() {
-    const OpenedItem opened = OpenItem(commandContext(), LV1->selectedText(), m_tempFolder, m_desktop);
+    const OpenedItem opened = OpenItem(commandContext(), LV1->selectedText(), m_opened, m_desktop);
     switch (opened.kind) {
     case OpenedItem::Kind::Folder:
         Text1->setText(opened.path);
