@@ -183,7 +183,7 @@ void Form1::mnuCTemp() {
 
 void Form1::closeEvent(QCloseEvent* event) {
     // Storing changed copies lets events run between pieces: no command may start under it.
-    auto scope = m_guard.enter();
+    auto scope = m_guard.enter(QStringLiteral("Exit"));
     leaveContainer();
     Databases::CloseAll();
     m_opened.clear();
