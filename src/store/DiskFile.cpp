@@ -41,29 +41,45 @@ DiskFile::DiskFile(const QString& path, Flush flush) : m_path(path), m_flush(flu
 
 DiskFile::~DiskFile() {
     m_file.close();
-    if (!m_temp.isEmpty())
-        ::unlink(QFile::encodeName(m_temp).constData());
+    if (!m_partial.isEmpty())
+        ::unlink(QFile::encodeName(m_partial).constData());
 }
 
 bool DiskFile::open() {
+    // Nothing to keep when the path is free: the file is written in place, and a failure removes it again. O_EXCL
+    // also refuses a symbolic link, which then goes the way of an existing file and is replaced.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        m_partial = m_path;
+        m_mode = 0666 & ~ProcessUmask();
+        return adopt(fd);
+    }
+    return errno == EEXIST ? openBeside() : fail(SystemError());
+}
+
+bool DiskFile::openBeside() {
     const QFileInfo target(m_path);
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         // Short and apart from the file's own name, so that a name near the length limit still has room.
-        m_temp = target.dir().filePath(
+        m_partial = target.dir().filePath(
             QStringLiteral(".kistana-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         // Private from the start: no one else can open it while it is written and keep reading it afterwards.
-        fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::open(QFile::encodeName(m_partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) {
-            m_temp.clear();
+            m_partial.clear();
             return fail(SystemError());
         }
     }
     if (fd < 0) {
-        m_temp.clear();
+        m_partial.clear();
         return fail(QStringLiteral("no temporary file could be made beside it"));
     }
     m_mode = FinalMode(m_path);
+    return adopt(fd);
+}
+
+bool DiskFile::adopt(int fd) {
     if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return fail(m_file.errorString());
@@ -93,9 +109,10 @@ bool DiskFile::commit() {
     if (m_flush == Flush::Now && ::fdatasync(m_file.handle()) != 0)
         return fail(SystemError());
     m_file.close();
-    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+    if (m_partial != m_path &&
+        ::rename(QFile::encodeName(m_partial).constData(), QFile::encodeName(m_path).constData()) != 0)
         return fail(SystemError());
-    m_temp.clear();
+    m_partial.clear();
     return true;
 }
 
