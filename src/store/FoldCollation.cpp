@@ -1,6 +1,8 @@
 #include "FoldCollation.h"
 
 #include <QChar>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +49,13 @@ int FoldCompare(void*, int n1, const void* p1, int n2, const void* p2) {
     const unsigned char* endB = b + n2;
     for (;;) {
         const unsigned char* runStart = a;
+        // Eight bytes at a time while they are the same, then byte by byte.
+        for (std::uint64_t x, y; endA - a >= 8 && endB - b >= 8; a += 8, b += 8) {
+            std::memcpy(&x, a, 8);
+            std::memcpy(&y, b, 8);
+            if (x != y)
+                break;
+        }
         while (a < endA && b < endB && (*a == *b || (*a < 0x80 && *b < 0x80 && FoldAscii(*a) == FoldAscii(*b)))) {
             ++a;
             ++b;
