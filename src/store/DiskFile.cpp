@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -40,7 +41,8 @@ mode_t FinalMode(const QString& path) {
 DiskFile::DiskFile(const QString& path, Flush flush) : m_path(path), m_flush(flush) {}
 
 DiskFile::~DiskFile() {
-    m_file.close();
+    if (m_fd >= 0)
+        ::close(m_fd);
     if (!m_partial.isEmpty())
         ::unlink(QFile::encodeName(m_partial).constData());
 }
@@ -52,7 +54,8 @@ bool DiskFile::open() {
     if (fd >= 0) {
         m_partial = m_path;
         m_mode = 0666 & ~ProcessUmask();
-        return adopt(fd);
+        m_fd = fd;
+        return true;
     }
     return errno == EEXIST ? openBeside() : fail(SystemError());
 }
@@ -76,21 +79,15 @@ bool DiskFile::openBeside() {
         return fail(QStringLiteral("no temporary file could be made beside it"));
     }
     m_mode = FinalMode(m_path);
-    return adopt(fd);
-}
-
-bool DiskFile::adopt(int fd) {
-    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(m_file.errorString());
-    }
+    m_fd = fd;
     return true;
 }
 
-// Written straight to the descriptor: QFile reports a write the disk cut short (a full disk) with no reason at all.
+// Written straight to the descriptor: QFile reports a write the disk cut short (a full disk) with no reason at all, and
+// costs system calls of its own for each file.
 bool DiskFile::write(const char* data, qint64 length) {
     while (length > 0) {
-        const ssize_t n = ::write(m_file.handle(), data, size_t(length));
+        const ssize_t n = ::write(m_fd, data, size_t(length));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -102,13 +99,14 @@ bool DiskFile::write(const char* data, qint64 length) {
 }
 
 bool DiskFile::commit() {
-    if (!m_file.flush())
-        return fail(m_file.errorString());
-    if (::fchmod(m_file.handle(), m_mode) != 0)
+    if (::fchmod(m_fd, m_mode) != 0)
         return fail(SystemError());
-    if (m_flush == Flush::Now && ::fdatasync(m_file.handle()) != 0)
+    if (m_flush == Flush::Now && ::fdatasync(m_fd) != 0)
         return fail(SystemError());
-    m_file.close();
+    // Some file systems report a failed write only when the file is closed.
+    const int closed = ::close(std::exchange(m_fd, -1));
+    if (closed != 0)
+        return fail(SystemError());
     if (m_partial != m_path &&
         ::rename(QFile::encodeName(m_partial).constData(), QFile::encodeName(m_path).constData()) != 0)
         return fail(SystemError());

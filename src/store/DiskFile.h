@@ -33,13 +33,12 @@ public:
 
 private:
     bool openBeside();
-    bool adopt(int fd);
     bool fail(const QString& what);
 
     QString m_path;
     Flush m_flush;
     QString m_partial;    // the file being written until committed: the path itself, or a temporary file beside it
     mode_t m_mode = 0600; // the file's mode once complete
-    QFile m_file;
+    int m_fd = -1;
     QString m_error;
 };
