@@ -127,6 +127,7 @@ void ExportAgainstArchive(const QString& dir, const char* what, const QString& s
                 files / sevenZip.median(), sevenZip.peakMB, sevenZip.ok ? "" : "   FAILED");
     std::printf("  ratio %.2f (goal at least 1.00: %s)\n", sevenZip.median() / ours.median(),
                 ours.median() <= sevenZip.median() ? "met" : "MISSED");
+    std::fflush(stdout);
 }
 
 // Import of trees of growing size in one layout: `perFolder` files in each folder (0: all in one folder).
@@ -150,6 +151,7 @@ void ImportScaling(const QString& dir, int perFolder) {
             first = perFile;
         std::printf("  %7d files  %-26s %7.1f us per file (%.2f times the first)   peak %6.1f MB%s\n", files,
                     qPrintable(ours.text()), perFile, perFile / first, ours.peakMB, ours.ok ? "" : "   FAILED");
+        std::fflush(stdout); // a long run may be stopped before the end
     }
 }
 
