@@ -39,6 +39,8 @@ private:
     Flush m_flush;
     QString m_partial;    // the file being written until committed: the path itself, or a temporary file beside it
     mode_t m_mode = 0600; // the file's mode once complete
+    qint64 m_written = 0; // bytes written so far
+    static constexpr qint64 kWritebackFrom = 8 << 20; // a file this big has its writes sent to the disk at once
     int m_fd = -1;
     QString m_error;
 };
