@@ -74,19 +74,25 @@ int InChild(const std::function<int()>& work) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-double MeasureInChild(const char* what, const std::function<bool()>& work) {
-    // The child's time comes back through memory both processes share.
-    auto* seconds =
-        static_cast<double*>(mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    *seconds = -1;
+ChildRun TimeInChild(const std::function<bool()>& work) {
+    // The child's figures come back through memory both processes share.
+    auto* run = static_cast<ChildRun*>(
+        mmap(nullptr, sizeof(ChildRun), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    *run = ChildRun{};
     Shell(QStringLiteral("sync"));
     InChild([&] {
         bool ok = false;
-        *seconds = Seconds([&] { ok = work(); });
-        std::printf("  %-44s %8.2f s   peak %.1f MB%s\n", what, *seconds, PeakMemoryMB(), ok ? "" : "   FAILED");
+        const double seconds = Seconds([&] { ok = work(); });
+        *run = ChildRun{seconds, PeakMemoryMB(), ok};
         return 0;
     });
-    const double result = *seconds;
-    munmap(seconds, sizeof(double));
+    const ChildRun result = *run;
+    munmap(run, sizeof(ChildRun));
     return result;
+}
+
+double MeasureInChild(const char* what, const std::function<bool()>& work) {
+    const ChildRun run = TimeInChild(work);
+    std::printf("  %-44s %8.2f s   peak %.1f MB%s\n", what, run.seconds, run.peakMB, run.ok ? "" : "   FAILED");
+    return run.seconds;
 }

@@ -57,6 +57,15 @@ void WriteRandomFile(const QString& file, qint64 size);
 // Runs `work` in a child process, so its peak memory and key caches are its own; returns its exit code.
 int InChild(const std::function<int()>& work);
 
+// Wall time and peak memory of one run in a child process; seconds is negative when the child died.
+struct ChildRun {
+    double seconds = -1;
+    double peakMB = -1;
+    bool ok = false; // what the work said
+};
+// Runs `work` in a child after a sync and gives its wall time and peak memory. `work` says whether it succeeded.
+ChildRun TimeInChild(const std::function<bool()>& work);
+
 // Runs `work` in a child after a sync, prints its wall time and peak memory under `what`, and gives the wall time in
 // seconds. `work` says whether it succeeded.
 double MeasureInChild(const char* what, const std::function<bool()>& work);

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "ContainerKey.h"
+#include "FoldCollation.h"
 #include "Secret.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -77,46 +78,6 @@ QByteArray RawKeyLiteral(const QByteArray& key, const QByteArray& salt) {
     *hex = '\'';
     literal.resize(int(hex + 1 - literal.constData()));
     return literal;
-}
-
-// Decodes the UTF-8 code point at `p` (advancing it); a malformed byte stands for itself.
-char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end) {
-    const unsigned char lead = *p++;
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra == 0 || end - p < extra)
-        return lead;
-    char32_t cp = lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return lead;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    p += extra;
-    return cp;
-}
-
-// Compares two UTF-8 texts by their case-folded code points, so letter case is ignored across all of Unicode
-// ("É" matches "é", "Д" matches "д"). Works in place: it runs on every key comparison of every lookup.
-int FoldCompare(void*, int n1, const void* p1, int n2, const void* p2) {
-    auto* a = static_cast<const unsigned char*>(p1);
-    auto* b = static_cast<const unsigned char*>(p2);
-    const unsigned char* endA = a + n1;
-    const unsigned char* endB = b + n2;
-    while (a < endA && b < endB) {
-        char32_t x, y;
-        if (*a < 0x80 && *b < 0x80) {
-            x = *a++;
-            y = *b++;
-            x += (x >= 'A' && x <= 'Z') ? 32 : 0;
-            y += (y >= 'A' && y <= 'Z') ? 32 : 0;
-        } else {
-            x = QChar::toCaseFolded(NextCodePoint(a, endA));
-            y = QChar::toCaseFolded(NextCodePoint(b, endB));
-        }
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a < endA ? 1 : b < endB ? -1 : 0;
 }
 
 QString CanonicalPath(const QString& path) {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -40,41 +41,53 @@ mode_t FinalMode(const QString& path) {
 DiskFile::DiskFile(const QString& path, Flush flush) : m_path(path), m_flush(flush) {}
 
 DiskFile::~DiskFile() {
-    m_file.close();
-    if (!m_temp.isEmpty())
-        ::unlink(QFile::encodeName(m_temp).constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_partial.isEmpty())
+        ::unlink(QFile::encodeName(m_partial).constData());
 }
 
 bool DiskFile::open() {
+    // Nothing to keep when the path is free: the file is written in place, and a failure removes it again. O_EXCL
+    // also refuses a symbolic link, which then goes the way of an existing file and is replaced.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        m_partial = m_path;
+        m_mode = 0666 & ~ProcessUmask();
+        m_fd = fd;
+        return true;
+    }
+    return errno == EEXIST ? openBeside() : fail(SystemError());
+}
+
+bool DiskFile::openBeside() {
     const QFileInfo target(m_path);
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         // Short and apart from the file's own name, so that a name near the length limit still has room.
-        m_temp = target.dir().filePath(
+        m_partial = target.dir().filePath(
             QStringLiteral(".kistana-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         // Private from the start: no one else can open it while it is written and keep reading it afterwards.
-        fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::open(QFile::encodeName(m_partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) {
-            m_temp.clear();
+            m_partial.clear();
             return fail(SystemError());
         }
     }
     if (fd < 0) {
-        m_temp.clear();
+        m_partial.clear();
         return fail(QStringLiteral("no temporary file could be made beside it"));
     }
     m_mode = FinalMode(m_path);
-    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(m_file.errorString());
-    }
+    m_fd = fd;
     return true;
 }
 
-// Written straight to the descriptor: QFile reports a write the disk cut short (a full disk) with no reason at all.
+// Written straight to the descriptor: QFile reports a write the disk cut short (a full disk) with no reason at all, and
+// costs system calls of its own for each file.
 bool DiskFile::write(const char* data, qint64 length) {
     while (length > 0) {
-        const ssize_t n = ::write(m_file.handle(), data, size_t(length));
+        const ssize_t n = ::write(m_fd, data, size_t(length));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -86,21 +99,23 @@ bool DiskFile::write(const char* data, qint64 length) {
     // A big file starts on its way to the disk as it is written: the disk works while the next piece is made, and the
     // flush at the end, now or after the command, has little left to wait for. Small files are left to the system.
     if (m_written >= kWritebackFrom)
-        ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 
 bool DiskFile::commit() {
-    if (!m_file.flush())
-        return fail(m_file.errorString());
-    if (::fchmod(m_file.handle(), m_mode) != 0)
+    if (::fchmod(m_fd, m_mode) != 0)
         return fail(SystemError());
-    if (m_flush == Flush::Now && ::fdatasync(m_file.handle()) != 0)
+    if (m_flush == Flush::Now && ::fdatasync(m_fd) != 0)
         return fail(SystemError());
-    m_file.close();
-    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+    // Some file systems report a failed write only when the file is closed.
+    const int closed = ::close(std::exchange(m_fd, -1));
+    if (closed != 0)
         return fail(SystemError());
-    m_temp.clear();
+    if (m_partial != m_path &&
+        ::rename(QFile::encodeName(m_partial).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return fail(SystemError());
+    m_partial.clear();
     return true;
 }
 

@@ -257,19 +257,24 @@ StoreResult DeleteFileRowsOf(Connection* db, qint64 fileRow) {
     return Done(db, rc);
 }
 
-// Removes every stored value of `key` but the one that starts in the Files record `keepRow` (0 keeps none).
+// Removes every stored value of `key` but the one that starts in the Files record `keepRow` (0 keeps none). Most
+// keys have no other value (a file stored for the first time): one lookup tells so, where deleting by key would
+// search twice.
 StoreResult DeleteOtherFileRows(Connection* db, const QString& key, qint64 keepRow) {
-    int rc = db->prepare("DELETE FROM FileSegments WHERE FileRow IN (SELECT rowid FROM Files WHERE TreeKey = ?1 "
-                         "COLLATE KFOLD AND rowid <> ?2);")
-                 .bind(1, key)
-                 .bind(2, keepRow)
-                 .step();
-    if (rc == SQLITE_DONE)
-        rc = db->prepare("DELETE FROM Files WHERE TreeKey = ?1 COLLATE KFOLD AND rowid <> ?2;")
-                 .bind(1, key)
-                 .bind(2, keepRow)
-                 .step();
-    return Done(db, rc);
+    std::vector<qint64> others;
+    {
+        Statement q = db->prepare("SELECT rowid FROM Files WHERE TreeKey = ?1 COLLATE KFOLD AND rowid <> ?2;");
+        int rc = q.bind(1, key).bind(2, keepRow).step();
+        for (; rc == SQLITE_ROW; rc = q.step())
+            others.push_back(q.int64(0));
+        if (rc != SQLITE_DONE)
+            return db->lastError(rc);
+    }
+    for (const qint64 row : others) {
+        if (StoreResult r = DeleteFileRowsOf(db, row); !r.ok())
+            return r;
+    }
+    return StoreResult::Success();
 }
 
 StoreResult EnsureFilesTable(const QString& path) {

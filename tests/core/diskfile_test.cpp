@@ -134,6 +134,23 @@ TEST_F(DiskFileTest, TemporaryFileIsPrivateFromTheStart) {
     EXPECT_EQ(ModeOf(open) & 0044, 0044u);
 }
 
+// A new file needs no temporary file: it is written where it goes, private until complete, and gone unless committed.
+TEST_F(DiskFileTest, NewFileIsWrittenInPlaceAndRemovedUnlessCommitted) {
+    {
+        DiskFile out(path("new.txt"), Flush::Later);
+        ASSERT_TRUE(out.open());
+        EXPECT_EQ(QDir(path("")).entryList(QDir::Files | QDir::Hidden), QStringList{"new.txt"});
+        EXPECT_EQ(ModeOf(path("new.txt")), 0600u);
+        out.write("half", 4);
+    } // never committed
+    EXPECT_FALSE(QFileInfo::exists(path("new.txt")));
+
+    QFile::link(path("nowhere"), path("dangling"));
+    EXPECT_TRUE(Write(path("dangling"), "in place of the link", Flush::Now));
+    EXPECT_FALSE(QFileInfo(path("dangling")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
+}
+
 TEST_F(DiskFileTest, FailureLeavesEarlierFileAndNoTemporaryFile) {
     const QString earlier = writeFile("a.txt", "earlier");
     {
