@@ -591,14 +591,10 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     return step ? step->release() : StoreResult::Success();
 }
 
-StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
-    StoreResult error;
-    Connection* db = Open(kFiles, path, &error);
-    if (!db)
-        return error;
-    std::vector<Segment> pieces;
-    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
-        return r;
+namespace {
+// Hands the checked `pieces` of the value of `key` to `sink`, all but the filler byte, which is checked last.
+StoreResult ReadPieces(Connection* db, const QString& key, std::vector<Segment> pieces, const ContentSink& sink,
+                       ProgressView* progress) {
     const qint64 stored = TotalOf(pieces);
     ShowProgress(progress, 0, stored);
     if (stored == 0)
@@ -611,6 +607,38 @@ StoreResult ReadStoredFile(const QString& key, const QString& path, const Conten
         return read.ok() ? sink(buffer.constData(), n) : read;
     });
     return r.ok() ? in.readFiller() : r;
+}
+} // namespace
+
+StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
+    StoreResult error;
+    Connection* db = Open(kFiles, path, &error);
+    if (!db)
+        return error;
+    std::vector<Segment> pieces;
+    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
+        return r;
+    return ReadPieces(db, key, std::move(pieces), sink, progress);
+}
+
+StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QByteArray& bytes) {
+    bytes.clear();
+    std::vector<Segment> pieces;
+    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
+        return r;
+    if (TotalOf(pieces) > limit)
+        return StoreResult::Failure(QStringLiteral("%1 is too large.").arg(NameOf(key)));
+    bytes.reserve(TotalOf(pieces));
+    StoreResult r = ReadPieces(
+        db, key, std::move(pieces),
+        [&](const char* data, qint64 length) {
+            bytes.append(data, length);
+            return StoreResult::Success();
+        },
+        nullptr);
+    if (!r.ok())
+        bytes.clear();
+    return r;
 }
 
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
