@@ -78,7 +78,7 @@ ImageList MakeIL2() {
                               {64, "user-trash"},            // Clear Temp
                               {66, "x-office-address-book"}, // Add Phone Book Entry
                               {67, "help-about"},
-                              {68, "system-search"}, // Check Container
+                              {68, "system-search"},         // Check Container
                           });
     for (int n = 1; n <= list.count(); ++n)
         list.setKey(n, QStringLiteral("L%1").arg(n));
