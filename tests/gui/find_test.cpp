@@ -108,7 +108,11 @@ TEST_F(ThumbnailsTest, PicturesGetThumbnailsADamagedOneKeepsItsPicture) {
     EXPECT_FALSE(thumbnailed("broken.jpg"));
     EXPECT_FALSE(thumbnailed("notes.txt"));
     const QIcon shown = window.LV1->model()->index(row("photo.jpg"), 0).data(Qt::DecorationRole).value<QIcon>();
-    EXPECT_EQ(shown.availableSizes().value(0), QSize(64, 40)); // scaled to fit, its shape kept
+    // 64 × 40 in the middle of a clear square.
+    const QImage square = shown.pixmap(64).toImage();
+    EXPECT_EQ(square.size(), QSize(64, 64));
+    EXPECT_EQ(qAlpha(square.pixel(32, 12)), 255);
+    EXPECT_EQ(qAlpha(square.pixel(32, 11)), 0);
     // Made in memory: not even the private temporary folder saw the bytes.
     EXPECT_TRUE(QDir(window.tempFolder()).isEmpty());
 

@@ -5,8 +5,8 @@
 #include "platform/Prompts.h"
 #include "shell/ui/FindWindow.h"
 #include "shell/ui/ListThumbnails.h"
-#include "store/ItemSearch.h"
 #include "store/Database.h"
+#include "store/ItemSearch.h"
 #include "store/Secret.h"
 #include "store/TreeKeys.h"
 #include "store/ui/Form3.h"
@@ -66,8 +66,10 @@ bool Form1::askPassword() {
 void Form1::leaveContainer() {
     const QString left = m_session.path();
     m_thumbnails->shown(QString(), QString());
-    if (m_find)
+    if (m_find) {
         m_find->clear();
+        m_find->hide();
+    }
     m_names.reset();
     if (StoreResult r = m_session.close(); !r.ok())
         m_prompts.showError(QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(left), r.message),

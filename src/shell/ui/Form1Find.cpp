@@ -31,7 +31,8 @@ void Form1::mnuFind() {
             unreadable << folder + ": " + error.message;
         });
     if (!m_find) {
-        m_find = std::make_unique<FindWindow>(this);
+        // A window of its own, not kept above the main window, so the item it goes to is not hidden behind it.
+        m_find = std::make_unique<FindWindow>();
         connect(m_find.get(), &FindWindow::opened, this, &Form1::goToItem);
     }
     m_find->showFound(part, std::move(found));

@@ -5,12 +5,22 @@
 #include "shell/ui/FileList.h"
 #include "shell/ui/FolderModel.h"
 
+#include <QPainter>
 #include <QScrollBar>
 
 namespace {
 // How long a request waits for scrolling to settle, and between looks at a running command.
 constexpr int kSettleMs = 30;
 constexpr int kBusyRetryMs = 100;
+
+// The thumbnail in the middle of a clear square, so that every name of the list lines up under its picture.
+QImage Squared(const QImage& thumbnail, int side) {
+    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage((side - thumbnail.width()) / 2, (side - thumbnail.height()) / 2, thumbnail);
+    return square;
+}
 } // namespace
 
 ListThumbnails::ListThumbnails(FileList& list, const CommandGuard& guard)
@@ -75,5 +85,5 @@ void ListThumbnails::refresh() {
 
 void ListThumbnails::place(int row, const QImage& thumbnail) {
     if (m_enabled)
-        m_list.setThumbnail(row, thumbnail);
+        m_list.setThumbnail(row, Squared(thumbnail, kSide));
 }
