@@ -62,6 +62,7 @@ void Form1::goToItem(const QString& itemPath) {
         LV1->scrollTo(item);
         break;
     }
+    raise();
     activateWindow();
     LV1->setFocus();
 }
