@@ -65,7 +65,9 @@ void ItemDone(const QString& path, ProgressView* progress) {
 
 StoreResult CopyTree(const ChildEntry& item, const QString& NewName, const QString& container, ProgressView* progress) {
     if (item.type == kFileType) {
-        if (StoreResult r = CopyRecord(kFiles, item.path, NewName, container); !r.ok())
+        if (progress)
+            progress->setItem(NameOf(item.path)); // a large file takes a while: name it while it is copied
+        if (StoreResult r = CopyRecord(kFiles, item.path, NewName, container, progress); !r.ok())
             return r;
     } else {
         QList<ChildEntry> children;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -289,6 +290,21 @@ StoreResult ForEachPiece(qint64 length, qint64 progressTotal, ProgressView* prog
     return StoreResult::Success();
 }
 
+// The bytes of one piece into `buffer`.
+StoreResult LoadValue(Connection* db, const QString& key, const Segment& piece, QByteArray& buffer) {
+    Statement q =
+        db->prepare(std::strcmp(piece.table, "Files") == 0 ? "SELECT ValueKey FROM Files WHERE rowid = ?1;"
+                                                           : "SELECT ValueKey FROM FileSegments WHERE rowid = ?1;");
+    const int rc = q.bind(1, piece.rowid).step();
+    if (rc != SQLITE_ROW)
+        return ReadFailure(db, rc == SQLITE_DONE ? SQLITE_CORRUPT : rc, key); // it was there a moment ago
+    const void* data = sqlite3_column_blob(q.handle(), 0);
+    buffer.resize(sqlite3_column_bytes(q.handle(), 0));
+    if (!buffer.isEmpty())
+        std::memcpy(buffer.data(), data, size_t(buffer.size()));
+    return StoreResult::Success();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -490,7 +506,8 @@ StoreResult RenameRecordKey(const QString& table, const QString& oldKey, const Q
                         .step());
 }
 
-StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path) {
+StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path,
+                       ProgressView* progress) {
     StoreResult error;
     Connection* db = Open(table, path, &error);
     if (!db)
@@ -521,27 +538,27 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
         r = CheckFiller(db, key, pieces);
     if (!r.ok())
         return r;
-    int rc =
-        db->prepare("INSERT INTO Files (TreeKey, ValueKey) SELECT ?2, (SELECT ValueKey FROM Files WHERE rowid = ?1);")
-            .bind(1, source)
-            .bind(2, newKey)
-            .step();
-    const qint64 copy = rc == SQLITE_DONE ? sqlite3_last_insert_rowid(db->handle()) : 0;
-    // One piece per statement: a statement that reads the table it writes first gathers every row it reads in
-    // memory, which for a large content would be all of it.
-    for (size_t i = 1; i < pieces.size() && rc == SQLITE_DONE; ++i)
-        rc = db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) SELECT ?2, Seq, ValueKey FROM FileSegments "
-                         "WHERE rowid = ?1;")
-                 .bind(1, pieces[i].rowid)
-                 .bind(2, copy)
-                 .step();
-    r = Done(db, rc);
+    // Each piece goes through one buffer: a statement that reads the table it writes would first gather what it
+    // reads in a temporary table, writing every piece twice more.
+    ValueWriter out(db, newKey);
+    QByteArray buffer;
+    const qint64 total = TotalOf(pieces);
+    qint64 done = 0;
+    for (size_t i = 0; i < pieces.size() && r.ok(); ++i) {
+        if (i > 0)
+            BetweenSteps(progress);
+        r = LoadValue(db, key, pieces[i], buffer);
+        if (r.ok())
+            r = out.append(buffer.constData(), buffer.size());
+        done += pieces[i].size;
+        ShowProgress(progress, done, total);
+    }
     // A page that failed its check on the way would leave zeros in the copy; it also makes later statements fail.
     if (StoreResult pages = PagesChecked(db, key); !pages.ok())
         r = pages;
     if (!r.ok()) {
         if (!step)
-            DeleteFileRowsOf(db, copy);
+            DeleteFileRowsOf(db, out.fileRow());
         return r;
     }
     return step ? step->release() : StoreResult::Success();

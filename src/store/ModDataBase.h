@@ -39,7 +39,9 @@ StoreResult AddEntry(const QString& table, const QString& key, const QString& va
                      const QString& path);
 StoreResult RemoveEntry(const QString& table, const QString& key, const QString& value, const QString& path);
 StoreResult RenameRecordKey(const QString& table, const QString& oldKey, const QString& newKey, const QString& path);
-StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path);
+// A file's content is copied piece by piece; `progress` hears how many bytes are done after each piece.
+StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path,
+                       ProgressView* progress = nullptr);
 
 // Readers of stored contents check what they read: a page that fails its check, pieces missing, misnumbered or of
 // the wrong size, or a missing filler byte give a result that is damaged() (see StoreResult), never a default.

@@ -5,6 +5,24 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct HashCost {
+    unsigned long long ops;
+    size_t memory;
+};
+
+// New verifiers take 32 MiB, as the container key does, so Set Password on a large container stays within 64 MB.
+constexpr HashCost kVerifierCost{4, size_t(32) << 20};
+// Containers of earlier versions carry verifiers at libsodium's interactive cost; they stay valid.
+constexpr HashCost kAcceptedCosts[] = {kVerifierCost,
+                                       {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE}};
+
+} // namespace
+
 QString ReadUserPassword(const QString& path) {
     const QString main = ReadValue(QStringLiteral("MainKeys"), QStringLiteral("Default"), QString(), path);
     if (!main.isEmpty())
@@ -19,8 +37,8 @@ StoreResult MakeVerifier(const QString& password, QString& verifier) {
     const SecretUtf8 utf8(password);
     char out[crypto_pwhash_STRBYTES];
     if (sodium_init() < 0 ||
-        crypto_pwhash_str(out, utf8.bytes().constData(), utf8.bytes().size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        crypto_pwhash_str(out, utf8.bytes().constData(), utf8.bytes().size(), kVerifierCost.ops,
+                          kVerifierCost.memory) != 0)
         return StoreResult::Failure(QStringLiteral("The password could not be prepared."));
     verifier = QString::fromLatin1(out);
     return StoreResult::Success();
@@ -48,10 +66,12 @@ StoreResult WriteVerifier(const QString& verifier, const QString& path) {
 bool IsOwnVerifier(const QString& verifier) {
     if (verifier.isEmpty())
         return true;
+    if (!verifier.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX)) || sodium_init() < 0)
+        return false;
     const QByteArray stored = verifier.toLatin1();
-    return verifier.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX)) && sodium_init() >= 0 &&
-           crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+    return std::any_of(std::begin(kAcceptedCosts), std::end(kAcceptedCosts), [&](const HashCost& cost) {
+        return crypto_pwhash_str_needs_rehash(stored.constData(), cost.ops, cost.memory) == 0;
+    });
 }
 
 bool PasswordMatches(const QString& verifier, const QString& entered) {

@@ -20,7 +20,8 @@ StoreResult WriteUserPassword(const QString& password, const QString& path);
 // without anyone typing it.
 StoreResult WriteVerifier(const QString& verifier, const QString& path);
 
-// Whether a stored verifier is one this program makes: empty (no password), or Argon2id at the interactive cost.
+// Whether a stored verifier is one this program makes: empty (no password), or Argon2id at one of the costs it
+// has used.
 // A container comes from anyone; any other verifier is damage, and hashing with its cost could take hours.
 bool IsOwnVerifier(const QString& verifier);
 

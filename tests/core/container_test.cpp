@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,11 +202,11 @@ TEST_F(ContainerTest, VerifiersNotOfOursAreRefusedWithoutHashing) {
     const QString file = makeFilled("c.kst");
     ASSERT_TRUE(WriteUserPassword("pw", file).ok());
     const QString sound = ReadUserPassword(file);
-    ASSERT_TRUE(sound.contains("$m=65536,t=2,p=1$"));
+    ASSERT_TRUE(sound.contains("$m=32768,t=4,p=1$"));
     EXPECT_TRUE(IsOwnVerifier(sound));
     EXPECT_TRUE(IsOwnVerifier(""));
-    const QString costly = QString(sound).replace("m=65536,t=2", "m=65536,t=4000000");
-    const QString hungry = QString(sound).replace("m=65536,t=2", "m=4194304,t=2");
+    const QString costly = QString(sound).replace("m=32768,t=4", "m=32768,t=4000000");
+    const QString hungry = QString(sound).replace("m=32768,t=4", "m=4194304,t=4");
     const QString argon2i = QString(sound).replace("$argon2id$", "$argon2i$");
     for (const QString& bad : {costly, hungry, argon2i, QString("pw")}) {
         EXPECT_FALSE(IsOwnVerifier(bad)) << bad.toStdString();
@@ -221,6 +222,17 @@ TEST_F(ContainerTest, VerifiersNotOfOursAreRefusedWithoutHashing) {
         }
         ASSERT_TRUE(SwapHeaderBlocks(file).ok()); // unlocked by hand for the next case
     }
+}
+
+TEST_F(ContainerTest, VerifiersOfEarlierVersionsStillOpen) {
+    // Earlier versions hashed at libsodium's interactive cost.
+    char earlier[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(earlier, "pw", 2, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    EXPECT_TRUE(IsOwnVerifier(earlier));
+    EXPECT_TRUE(PasswordMatches(earlier, "pw"));
+    EXPECT_FALSE(PasswordMatches(earlier, "pW"));
 }
 
 TEST_F(ContainerTest, AJournalLeftBesideAContainerIsRolledBackOnOpen) {

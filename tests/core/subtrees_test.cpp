@@ -126,9 +126,15 @@ TEST_F(SubtreesTest, RenameRekeysContentsAndCopyTakesThemWhole) {
     ASSERT_TRUE(Rename("Kistana\\big.bin", "Kistana\\large.bin", container).ok());
     EXPECT_TRUE(stored("Kistana\\large.bin") == Pattern(2 * kPieceSize + 1000, 7));
     EXPECT_EQ(GetStoredSize("Kistana\\big.bin", container), 0);
-    // And a copy takes every piece.
-    ASSERT_TRUE(CopyFolder("Kistana\\large.bin", "Kistana\\copy.bin", container).ok());
+    // And a copy takes every piece, telling how far it is after each.
+    QList<qint64> shown;
+    progress.shown = [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 2 * kPieceSize + 1001); // with the filler byte
+        shown << done;
+    };
+    ASSERT_TRUE(CopyFolder("Kistana\\large.bin", "Kistana\\copy.bin", container, &progress).ok());
     EXPECT_TRUE(stored("Kistana\\copy.bin") == Pattern(2 * kPieceSize + 1000, 7));
+    EXPECT_EQ(shown, (QList<qint64>{1000, kPieceSize + 1000, 2 * kPieceSize + 1001}));
 }
 
 TEST_F(SubtreesTest, RenameRefusesNamesTakenInAnyCase) {
