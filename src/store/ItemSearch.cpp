@@ -38,7 +38,7 @@ NameIndex::~NameIndex() {
     Connection* db = Databases::Find(m_container);
     if (db && db == m_db) {
         void* watcher = sqlite3_update_hook(db->handle(), nullptr, nullptr);
-        if (watcher != this)
+        if (watcher && watcher != this)
             sqlite3_update_hook(db->handle(), OnUpdate, watcher);
     }
 }

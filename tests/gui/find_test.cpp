@@ -120,4 +120,21 @@ TEST_F(ThumbnailsTest, PicturesGetThumbnailsADamagedOneKeepsItsPicture) {
     EXPECT_FALSE(thumbnailed("photo.jpg"));
 }
 
+// Only the pictures on screen and a screen around them are made and kept, so a large folder costs a few screens.
+TEST_F(ThumbnailsTest, FollowTheScreen) {
+    const QByteArray tiny = Jpeg(QSize(8, 8));
+    for (int i = 0; i < 300; ++i)
+        store(QString("p%1.jpg").arg(i, 3, 10, QChar('0')), tiny);
+    window.resize(800, 600);
+    window.show();
+    window.LoadLV("Kistana");
+    window.action("mnuThumbs")->trigger();
+    ASSERT_TRUE(waitForThumbnail("p000.jpg"));
+    EXPECT_FALSE(thumbnailed("p299.jpg"));
+
+    window.LV1->scrollToBottom();
+    ASSERT_TRUE(waitForThumbnail("p299.jpg"));
+    EXPECT_FALSE(thumbnailed("p000.jpg"));
+}
+
 } // namespace

@@ -61,8 +61,9 @@ void ListThumbnails::shown(const QString& container, const QString& folder) {
 }
 
 void ListThumbnails::stop() {
-    m_later.stop();
     m_maker.stop();
+    // The thumbnails still missing are wanted again once the command that stopped the maker has ended.
+    m_later.start(kBusyRetryMs);
 }
 
 void ListThumbnails::refresh() {

@@ -28,6 +28,7 @@ public:
     // The list now shows the items of `folder` in `container`; its thumbnails follow.
     void shown(const QString& container, const QString& folder);
     // Stops reading the container, and waits until it is let go: before the container is changed, locked or left.
+    // The thumbnails still missing are wanted again later, once no command runs.
     void stop();
 
 private:
