@@ -123,8 +123,11 @@ TEST_F(ThumbnailsTest, PicturesGetThumbnailsADamagedOneKeepsItsPicture) {
 // Only the pictures on screen and a screen around them are made and kept, so a large folder costs a few screens.
 TEST_F(ThumbnailsTest, FollowTheScreen) {
     const QByteArray tiny = Jpeg(QSize(8, 8));
-    for (int i = 0; i < 300; ++i)
-        store(QString("p%1.jpg").arg(i, 3, 10, QChar('0')), tiny);
+    {
+        Batch batch(file);
+        for (int i = 0; i < 300; ++i)
+            store(QString("p%1.jpg").arg(i, 3, 10, QChar('0')), tiny);
+    }
     window.resize(800, 600);
     window.show();
     window.LoadLV("Kistana");
