@@ -12,7 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -307,6 +311,26 @@ int Connection::pageCheck() {
     Statement probe = prepare("SELECT count(*) FROM sqlite_master;");
     const int rc = probe.step();
     return rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+// The engine does not hand out its descriptor, so the writeback goes through any descriptor of this process open on
+// the same file; opening one of our own is no way out, as closing it would drop the engine's locks on the file.
+void Connection::startWriteback() const {
+    struct stat file {};
+    if (::stat(QFile::encodeName(m_path).constData(), &file) != 0)
+        return;
+    DIR* open = ::opendir("/proc/self/fd");
+    if (!open)
+        return;
+    while (const dirent* entry = ::readdir(open)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat info {};
+        if (fd > 2 && ::fstat(fd, &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino) {
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            break;
+        }
+    }
+    ::closedir(open);
 }
 
 StoreResult Damage(const QString& what, const QString& wrong) {

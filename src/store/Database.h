@@ -92,6 +92,10 @@ public:
     // same transaction meets it; the end of the transaction forgets it. So a reader that must trust what it read
     // asks here while its blob or statement still holds the transaction.
     int pageCheck();
+    // Asks the system to start writing what the engine has written to the file so far to the disk, without waiting,
+    // so that a long transaction's commit has little left to flush. Changes nothing the file holds or when it is
+    // durable; does nothing where it cannot be done.
+    void startWriteback() const;
 
 private:
     friend class Databases;

@@ -81,7 +81,12 @@ bool DiskFile::write(const char* data, qint64 length) {
             return fail(SystemError());
         data += n;
         length -= n;
+        m_written += n;
     }
+    // A big file starts on its way to the disk as it is written: the disk works while the next piece is made, and the
+    // flush at the end, now or after the command, has little left to wait for. Small files are left to the system.
+    if (m_written >= kWritebackFrom)
+        ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 

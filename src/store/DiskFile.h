@@ -35,7 +35,9 @@ private:
     QString m_path;
     Flush m_flush;
     QString m_temp;
-    mode_t m_mode = 0600; // the file's mode once complete
+    mode_t m_mode = 0600;                             // the file's mode once complete
+    qint64 m_written = 0;                             // bytes written so far
+    static constexpr qint64 kWritebackFrom = 8 << 20; // a file this big has its writes sent to the disk at once
     QFile m_file;
     QString m_error;
 };

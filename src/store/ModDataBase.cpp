@@ -1,5 +1,6 @@
 #include "ModDataBase.h"
 
+#include "PieceHandoff.h"
 #include "TreeKeys.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -206,25 +207,42 @@ class ValueWriter {
 public:
     ValueWriter(Connection* db, const QString& key) : m_db(db), m_key(key) {}
 
-    StoreResult append(const char* data, qint64 length) {
+    // Appends a piece, followed by the filler byte when `addFiller` (the last piece of a file). The record is made with
+    // zeros in the piece's place and the bytes are written into it: bound as a value, the piece would first be copied
+    // whole into a record of the engine's own.
+    StoreResult append(const char* data, qint64 length, bool addFiller) {
+        const char* table = m_seq == 0 ? "Files" : "FileSegments";
         Statement insert =
-            m_seq == 0 ? m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, ?2);")
-                       : m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, ?2);");
+            m_seq == 0
+                ? m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, zeroblob(?2));")
+                : m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, zeroblob(?2));");
         if (m_seq == 0)
             insert.bind(1, m_key);
         else
             insert.bind(1, m_fileRow).bind(3, m_seq);
-        const int rc = insert.bindBlob(2, data, length).step();
+        const int rc = insert.bind(2, length + (addFiller ? 1 : 0)).step();
         if (rc != SQLITE_DONE)
             return m_db->lastError(rc);
+        const qint64 row = sqlite3_last_insert_rowid(m_db->handle());
         if (m_seq++ == 0)
-            m_fileRow = sqlite3_last_insert_rowid(m_db->handle());
-        return StoreResult::Success();
+            m_fileRow = row;
+        return length > 0 ? writeInto(table, row, data, length) : StoreResult::Success();
     }
     // The Files record of the value; 0 before the first piece.
     qint64 fileRow() const { return m_fileRow; }
 
 private:
+    StoreResult writeInto(const char* table, qint64 row, const char* data, qint64 length) {
+        sqlite3_blob* blob = nullptr;
+        int rc = sqlite3_blob_open(m_db->handle(), "main", table, "ValueKey", row, 1, &blob);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_blob_write(blob, data, int(length), 0);
+        const int closed = sqlite3_blob_close(blob);
+        if (rc == SQLITE_OK && closed == SQLITE_OK)
+            return StoreResult::Success();
+        return m_db->lastError(rc != SQLITE_OK ? rc : closed);
+    }
+
     Connection* m_db;
     QString m_key;
     qint64 m_seq = 0;
@@ -549,7 +567,7 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
             BetweenSteps(progress);
         r = LoadValue(db, key, pieces[i], buffer);
         if (r.ok())
-            r = out.append(buffer.constData(), buffer.size());
+            r = out.append(buffer.constData(), buffer.size(), false); // a copied last piece holds its filler
         done += pieces[i].size;
         ShowProgress(progress, done, total);
     }
@@ -588,17 +606,28 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     const qint64 length = file.size();
     const qint64 full = length / kPieceSize;
     ValueWriter out(db, key);
-    QByteArray buffer;
-    buffer.reserve(kPieceSize + 1);
-    qint64 pieces = 0;
-    StoreResult r = ForEachPiece(length, length, progress, [&](qint64 n) {
-        StoreResult read = ReadPiece(file, buffer, n);
-        if (!read.ok())
+    // The worker reads the next piece of the file while this thread stores the one before.
+    PieceHandoff pieces(full + 1);
+    const auto readPiece = [&](qint64 k, qint64 n) {
+        pieces.start([&file, &buffer = pieces.buffer(k), n] { return ReadPiece(file, buffer, n); });
+    };
+    readPiece(0, length % kPieceSize);
+    qint64 k = 0;
+    StoreResult r = ForEachPiece(length, length, progress, [&](qint64) {
+        if (StoreResult read = pieces.wait(); !read.ok())
             return read;
-        if (pieces++ == full)
-            buffer.append('\0'); // the filler byte closes the last piece
-        return out.append(buffer.constData(), buffer.size());
+        const QByteArray& piece = pieces.buffer(k);
+        if (k++ < full)
+            readPiece(k, kPieceSize);
+        StoreResult stored = out.append(piece.constData(), piece.size(), k > full);
+        if (stored.ok() && full > 0)
+            db->startWriteback();
+        return stored;
     });
+    // Writing a piece in place may read back a page the engine had put out of its cache; one that failed its check
+    // would have come back as zeros.
+    if (r.ok())
+        r = PagesChecked(db, key);
     if (r.ok())
         r = DeleteOtherFileRows(db, key, out.fileRow());
     if (!r.ok()) {
@@ -609,25 +638,40 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
 }
 
 namespace {
+// Where the pieces of a stored file go: to the sink on the calling thread, or on the worker, which then writes one
+// piece while this thread reads and decrypts the next.
+enum class SinkThread { Caller, Worker };
+
 // Hands the checked `pieces` of the value of `key` to `sink`, all but the filler byte, which is checked last.
 StoreResult ReadPieces(Connection* db, const QString& key, std::vector<Segment> pieces, const ContentSink& sink,
-                       ProgressView* progress) {
+                       ProgressView* progress, SinkThread where) {
     const qint64 stored = TotalOf(pieces);
     ShowProgress(progress, 0, stored);
     if (stored == 0)
         return StoreResult::Success();
+    PieceHandoff handoff(where == SinkThread::Worker ? qint64(pieces.size()) : 1);
     ValueReader in(db, key, std::move(pieces));
-    QByteArray buffer;
+    qint64 k = 0;
     StoreResult r = ForEachPiece(stored - 1, stored, progress, [&](qint64 n) {
+        QByteArray& buffer = handoff.buffer(k++);
         buffer.resize(n);
-        StoreResult read = in.read(buffer.data(), n);
-        return read.ok() ? sink(buffer.constData(), n) : read;
+        if (StoreResult read = in.read(buffer.data(), n); !read.ok())
+            return read;
+        // Waiting here also frees the buffer the next piece is read into.
+        if (StoreResult handed = handoff.wait(); !handed.ok())
+            return handed;
+        handoff.start([&sink, &buffer, n] { return sink(buffer.constData(), n); });
+        return StoreResult::Success();
     });
+    const StoreResult last = handoff.wait();
+    if (r.ok())
+        r = last;
     return r.ok() ? in.readFiller() : r;
 }
-} // namespace
 
-StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
+// ReadPieces on the first stored value of `key` in the container at `path`.
+StoreResult ReadStoredPieces(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress,
+                             SinkThread where) {
     StoreResult error;
     Connection* db = Open(kFiles, path, &error);
     if (!db)
@@ -635,7 +679,12 @@ StoreResult ReadStoredFile(const QString& key, const QString& path, const Conten
     std::vector<Segment> pieces;
     if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
         return r;
-    return ReadPieces(db, key, std::move(pieces), sink, progress);
+    return ReadPieces(db, key, std::move(pieces), sink, progress, where);
+}
+} // namespace
+
+StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
+    return ReadStoredPieces(key, path, sink, progress, SinkThread::Caller);
 }
 
 StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QByteArray& bytes) {
@@ -652,7 +701,7 @@ StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QB
             bytes.append(data, length);
             return StoreResult::Success();
         },
-        nullptr);
+        nullptr, SinkThread::Caller);
     if (!r.ok())
         bytes.clear();
     return r;
@@ -660,19 +709,19 @@ StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QB
 
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
                         ProgressView* progress) {
-    // Made at the first piece, so that nothing stored leaves `dest` untouched.
+    // Made at the first piece, so that nothing stored leaves `dest` untouched. Opened and written on the worker.
     std::optional<DiskFile> file;
     const auto unwritten = [&] {
         return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file->errorString()));
     };
-    StoreResult r = ReadStoredFile(
+    StoreResult r = ReadStoredPieces(
         key, path,
         [&](const char* data, qint64 length) {
             if (!file && !file.emplace(dest, flush).open())
                 return unwritten();
             return file->write(data, length) ? StoreResult::Success() : unwritten();
         },
-        progress);
+        progress, SinkThread::Worker);
     if (!r.ok() || !file)
         return r;
     return file->commit() ? StoreResult::Success() : unwritten();

@@ -8,9 +8,12 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,7 +37,7 @@ TEST_F(StoreTest, KeysMatchIgnoringCaseForAllOfUnicode) {
 
 TEST_F(StoreTest, KeysAreBoundNotPasted) {
     for (const QString& key : {QString("it's.txt"), QString("'; DROP TABLE Sets; --"), QString("a\\b\"c"),
-                              QString("Kistana\\پوشه گچ\\نامه.txt"), QString(300, QChar(u'ژ'))}) {
+                               QString("Kistana\\پوشه گچ\\نامه.txt"), QString(300, QChar(u'ژ'))}) {
         WriteValue("Sets", key, "v:" + key, db);
         EXPECT_EQ(ReadValue("Sets", key, "none", db), "v:" + key);
     }
@@ -201,6 +204,43 @@ TEST_F(StoreTest, ExtractWithoutContentLeavesDestinationAlone) {
     EXPECT_FALSE(QFile::exists(path("absent")));
     EXPECT_EQ(GetStoredSize("Kistana\\empty-record", db), 0);
 }
+
+// Lowers the process's file size limit for its lifetime, so that the disk refuses a write past `bytes` (EFBIG), as a
+// full disk would. The container is not written while it holds.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+class RefusedWriteTest : public StoreTest, public ::testing::WithParamInterface<rlim_t> {};
+
+// The pieces are written on a worker thread while the next one is read: a refusal in the first, a middle or the last
+// piece fails the extract, naming the file, and leaves neither it nor a partial copy in the folder.
+TEST_P(RefusedWriteTest, ExtractFailsAndLeavesNothing) {
+    ASSERT_TRUE(StoreFile(writeFile("in.bin", Pattern(20'000'000)), "Kistana\f", db).ok());
+    ASSERT_TRUE(QDir().mkpath(path("out")));
+    StoreResult r;
+    {
+        FileSizeLimit limit(GetParam());
+        r = ExtractFile("Kistana\f", path("out/f.bin"), db);
+    }
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.message.startsWith(path("out/f.bin") + " could not be written")) << r.message.toStdString();
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// Pieces of 5,000,000, 7,500,000 and 7,500,000 bytes.
+INSTANTIATE_TEST_SUITE_P(InEachPiece, RefusedWriteTest, ::testing::Values(1'000'000, 10'000'000, 15'000'000));
 
 TEST_F(StoreTest, CopyRecordOntoKeyWithRecordLeavesTwo) {
     StoreFile(writeFile("a", "aaa"), "Kistana\\a", db);
