@@ -1,6 +1,7 @@
 // ls, tree and find: looking at the container's folders.
 #include "Invocation.h"
 #include "ItemPaths.h"
+#include "StopSignals.h"
 #include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 
@@ -78,6 +79,7 @@ int RunTree(Invocation& run) {
     WalkTree(
         item->path, run.container(),
         [&](const ChildEntry& entry, const std::vector<bool>& lastAtLevel) {
+            StopIfAsked();
             QString line;
             for (size_t level = 0; level + 1 < lastAtLevel.size(); ++level)
                 line += lastAtLevel[level] ? QStringLiteral("    ") : QStringLiteral("│   ");
@@ -95,12 +97,14 @@ int RunFind(Invocation& run) {
         return kUsage;
     }
     int status = kSucceeded;
-    WalkTree(
-        kRootName, run.container(),
-        [&](const ChildEntry& entry, const std::vector<bool>&) {
-            if (pattern.match(NameOf(entry.path)).hasMatch())
-                run.terminal.print(ShownPath(entry.path));
+    const std::vector<ChildEntry> found = FindItems(
+        run.container(),
+        [&](QStringView name) {
+            StopIfAsked();
+            return pattern.match(name).hasMatch();
         },
         ReportUnreadable(run, status));
+    for (const ChildEntry& entry : found)
+        run.terminal.print(ShownPath(entry.path));
     return status;
 }

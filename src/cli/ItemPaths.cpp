@@ -1,30 +1,9 @@
 #include "ItemPaths.h"
 
-#include "StopSignals.h"
 #include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 
 #include <QRegularExpression>
-
-namespace {
-
-void Walk(const QString& folder, const QString& container, std::vector<bool>& levels,
-          const std::function<void(const ChildEntry&, const std::vector<bool>&)>& visit,
-          const std::function<void(const QString&, const StoreResult&)>& unreadable) {
-    StopIfAsked();
-    std::vector<ChildEntry> children;
-    if (const StoreResult r = ChildrenOf(folder, container, children); !r.ok())
-        unreadable(folder, r);
-    for (size_t i = 0; i < children.size(); ++i) {
-        levels.push_back(i + 1 == children.size());
-        visit(children[i], levels);
-        if (children[i].type != kFileType)
-            Walk(children[i].path, container, levels, visit, unreadable);
-        levels.pop_back();
-    }
-}
-
-} // namespace
 
 QStringList NamesOf(const QString& typed) {
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
@@ -57,21 +36,4 @@ QString ShownPath(const QString& itemPath) {
     if (!itemPath.startsWith(prefix))
         return QStringLiteral("/");
     return itemPath.mid(prefix.size()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-StoreResult ChildrenOf(const QString& folder, const QString& container, std::vector<ChildEntry>& children) {
-    children.clear();
-    QStringList paths, types;
-    const StoreResult r = ListChildren(folder, paths, types, container);
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        if (IsChildOf(paths[i], folder))
-            children.push_back({paths[i], types[i]});
-    return r;
-}
-
-void WalkTree(const QString& folder, const QString& container,
-              const std::function<void(const ChildEntry&, const std::vector<bool>&)>& visit,
-              const std::function<void(const QString&, const StoreResult&)>& unreadable) {
-    std::vector<bool> levels;
-    Walk(folder, container, levels, visit, unreadable);
 }

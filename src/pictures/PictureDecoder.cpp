@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-QImage DecodePicture(QIODevice& source) {
+QImage DecodePicture(QIODevice& source, int side) {
     QImageReader::setAllocationLimit(kAllocationLimitMiB);
     EndWatch device(source);
     QImageReader reader(&device);
@@ -68,6 +68,9 @@ QImage DecodePicture(QIODevice& source) {
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kLargestPicturePixels)
         return {};
+    // JPEG scales while decoding, so a thumbnail of a large photograph never holds its full size in memory.
+    if (side > 0 && size.isValid() && (size.width() > side || size.height() > side))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     device.watch(format == "bmp");
     QImage image;
     if (!reader.read(&image) || device.starved())
@@ -75,9 +78,9 @@ QImage DecodePicture(QIODevice& source) {
     return image;
 }
 
-QImage DecodePicture(const QByteArray& bytes) {
+QImage DecodePicture(const QByteArray& bytes, int side) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return DecodePicture(buffer);
+    return DecodePicture(buffer, side);
 }

@@ -48,12 +48,8 @@ StoreResult ApplySettings(const SettingsOk& ok, Settings& settings, const QStrin
     settings.Delete = ok.deleteSource;
     settings.MaxStorage = ok.maxStorage;
     settings.PlayInterval = ok.playInterval;
-    if (StoreResult made =
-            CreateTable(QStringLiteral("Sets"), QStringLiteral("TreeKey Text,ValueKey Text"), settingsFile);
-        !made.ok())
-        return made;
     for (const auto& [key, value] : ok.records)
-        if (StoreResult written = WriteValue(QStringLiteral("Sets"), key, value, settingsFile); !written.ok())
+        if (StoreResult written = WriteSetting(key, value, settingsFile); !written.ok())
             return written;
     return StoreResult::Success();
 }

@@ -647,15 +647,9 @@ namespace {
 // piece while this thread reads and decrypts the next.
 enum class SinkThread { Caller, Worker };
 
-StoreResult ReadPieces(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress,
-                       SinkThread where) {
-    StoreResult error;
-    Connection* db = Open(kFiles, path, &error);
-    if (!db)
-        return error;
-    std::vector<Segment> pieces;
-    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
-        return r;
+// Hands the checked `pieces` of the value of `key` to `sink`, all but the filler byte, which is checked last.
+StoreResult ReadPieces(Connection* db, const QString& key, std::vector<Segment> pieces, const ContentSink& sink,
+                       ProgressView* progress, SinkThread where) {
     const qint64 stored = TotalOf(pieces);
     ShowProgress(progress, 0, stored);
     if (stored == 0)
@@ -679,10 +673,43 @@ StoreResult ReadPieces(const QString& key, const QString& path, const ContentSin
         r = last;
     return r.ok() ? in.readFiller() : r;
 }
+
+// ReadPieces on the first stored value of `key` in the container at `path`.
+StoreResult ReadStoredPieces(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress,
+                             SinkThread where) {
+    StoreResult error;
+    Connection* db = Open(kFiles, path, &error);
+    if (!db)
+        return error;
+    std::vector<Segment> pieces;
+    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
+        return r;
+    return ReadPieces(db, key, std::move(pieces), sink, progress, where);
+}
 } // namespace
 
 StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink, ProgressView* progress) {
-    return ReadPieces(key, path, sink, progress, SinkThread::Caller);
+    return ReadStoredPieces(key, path, sink, progress, SinkThread::Caller);
+}
+
+StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QByteArray& bytes) {
+    bytes.clear();
+    std::vector<Segment> pieces;
+    if (StoreResult r = StoredPieces(db, key, pieces); !r.ok())
+        return r;
+    if (TotalOf(pieces) > limit)
+        return StoreResult::Failure(QStringLiteral("%1 is too large.").arg(NameOf(key)));
+    bytes.reserve(TotalOf(pieces));
+    StoreResult r = ReadPieces(
+        db, key, std::move(pieces),
+        [&](const char* data, qint64 length) {
+            bytes.append(data, length);
+            return StoreResult::Success();
+        },
+        nullptr, SinkThread::Caller);
+    if (!r.ok())
+        bytes.clear();
+    return r;
 }
 
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
@@ -692,7 +719,7 @@ StoreResult ExtractFile(const QString& key, const QString& dest, const QString& 
     const auto unwritten = [&] {
         return StoreResult::Failure(QStringLiteral("%1 could not be written: %2").arg(dest, file->errorString()));
     };
-    StoreResult r = ReadPieces(
+    StoreResult r = ReadStoredPieces(
         key, path,
         [&](const char* data, qint64 length) {
             if (!file && !file.emplace(dest, flush).open())

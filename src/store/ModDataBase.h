@@ -59,6 +59,10 @@ using ContentSink = std::function<StoreResult(const char* data, qint64 length)>;
 // read, so the sink never gets the bytes of a damaged page; the filler byte is checked after the last piece.
 StoreResult ReadStoredFile(const QString& key, const QString& path, const ContentSink& sink,
                            ProgressView* progress = nullptr);
+// Reads the stored file of `key` whole into `bytes`, all but the filler byte, over `db`: a connection of the caller's
+// own, as a thread that reads the container beside the window holds. A file stored longer than `limit` is not read.
+// On failure `bytes` is empty.
+StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QByteArray& bytes);
 // Writes the stored file of `key` to `dest`, all but the filler byte. Nothing stored: `dest` is not touched.
 // The disk file is replaced whole or not at all (DiskFile); `flush` says whether it reaches the disk before this
 // returns.

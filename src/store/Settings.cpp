@@ -32,7 +32,15 @@ Settings ReadSettings(const QString& settingsFile) {
     s.Delete = read("Delete", "0") != 0;
     s.MaxStorage = read("MaxStorage", "0");
     s.PlayInterval = read("PlayInterval", "5000");
+    s.Thumbnails = read("Thumbnails", "0") != 0;
     return s;
+}
+
+StoreResult WriteSetting(const QString& key, const QString& value, const QString& settingsFile) {
+    const QString table = QStringLiteral("Sets");
+    if (StoreResult made = CreateTable(table, QStringLiteral("TreeKey Text,ValueKey Text"), settingsFile); !made.ok())
+        return made;
+    return WriteValue(table, key, value, settingsFile);
 }
 
 QString SettingsFilePath() {

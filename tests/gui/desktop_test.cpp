@@ -52,7 +52,7 @@ protected:
 
 TEST_F(DesktopTest, TopMenusOpenWithAltAndTheirLetter) {
     const std::pair<const char*, Qt::Key> menus[] = {
-        {"mnuFile", Qt::Key_F},  {"mnuEdit", Qt::Key_E},    {"mnuPictures", Qt::Key_P},
+        {"mnuFile", Qt::Key_F},  {"mnuEdit", Qt::Key_E},    {"mnuView", Qt::Key_V}, {"mnuPictures", Qt::Key_P},
         {"mnuTools", Qt::Key_T}, {"mnuUtility", Qt::Key_U}, {"mnuHelp", Qt::Key_H},
     };
     showActive();

@@ -164,6 +164,9 @@ TEST_F(MainWindowTest, MenuBar) {
         {"mnuEdit", nullptr, "", {}, "", 'e'},
         {"mnuEdit", "mnuSelectAll", "Select All", ctrl(Qt::Key_A), "L55", 'e'},
         {"mnuEdit", "mnuProp", "Properties", {}, "L56", 'e'},
+        {"mnuEdit", nullptr, "", {}, "", 'e'},
+        {"mnuEdit", "mnuFind", "Find...", ctrl(Qt::Key_F), "", 'e'},
+        {"mnuView", "mnuThumbs", "Thumbnails", {}, "", 'e'},
         {"mnuPictures", "mnuZoomin", "Zoom in", ctrl(Qt::Key_I), "L57", 'e'},
         {"mnuPictures", "mnuZoomout", "Zoom out", ctrl(Qt::Key_U), "L58", 'e'},
         {"mnuPictures", "mnuResetPic", "Reset", ctrl(Qt::Key_R), "L59", 'e'},
@@ -221,12 +224,12 @@ TEST_F(MainWindowTest, MenuPicturesByPositionSkipHiddenEntries) {
     MenuImages& menus = window.menuImages();
     EXPECT_EQ(menus.getIcon(1), "");    // the File menu
     EXPECT_EQ(menus.getIcon(2), "L44"); // Add File
-    EXPECT_EQ(menus.getIcon(40), "L42"); // Settings
-    EXPECT_EQ(menus.getIcon(42), "L20"); // Run: Insert 200 Folder and Convert are hidden
-    EXPECT_EQ(menus.getIcon(46), "L67"); // About
-    EXPECT_EQ(menus.getIcon(47), "");
+    EXPECT_EQ(menus.getIcon(44), "L42"); // Settings
+    EXPECT_EQ(menus.getIcon(46), "L20"); // Run: Insert 200 Folder and Convert are hidden
+    EXPECT_EQ(menus.getIcon(50), "L67"); // About
+    EXPECT_EQ(menus.getIcon(51), "");
     window.action("mnuIns")->setVisible(true);
-    menus.setIcon(41, "L5");
+    menus.setIcon(45, "L5");
     EXPECT_EQ(menus.getIcon("mnuIns"), "L5");
     menus.setIcon("nothing such", "L6");
     EXPECT_EQ(menus.getIcon("nothing such"), "");

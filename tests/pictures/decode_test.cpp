@@ -121,6 +121,23 @@ TEST(DecodePicture, LoadsEveryRecognisedKind) {
     EXPECT_EQ(back.pixel(7, 5), busy.pixel(7, 5));
 }
 
+TEST(DecodePicture, ThumbnailsFitTheirSquareAndKeepTheirShape) {
+    const QByteArray large = Encode(Busy(2000, 1500), "jpeg");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QSize size;
+    } cases[] = {
+        {"large jpeg", large, {64, 48}},
+        {"tall bmp", Encode(Busy(30, 600), "bmp"), {3, 64}},
+        {"small stays", Encode(Busy(40, 30), "bmp"), {40, 30}},
+        {"a sliver keeps a pixel", Encode(Busy(2, 600), "bmp"), {1, 64}},
+        {"truncated jpeg", large.left(large.size() / 2), {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodePicture(c.bytes, 64).size(), c.size) << c.what;
+}
+
 TEST(DecodePicture, ReadsAScratchFile) {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("a.jpg")));

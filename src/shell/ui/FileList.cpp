@@ -30,11 +30,11 @@ QStringList LocalPaths(const QMimeData* data) {
 // it is cut short, whatever the first item's name (which sizes all items of a uniform list).
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(QSize cell, QObject* parent) : QStyledItemDelegate(parent), m_cell(cell) {}
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return m_cell; }
+    explicit CellDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return m_view->gridSize(); }
 
 private:
-    QSize m_cell;
+    QListView* m_view;
 };
 } // namespace
 
@@ -42,17 +42,14 @@ FileList::FileList(const ImageList& pictures, QWidget* parent)
     : QListView(parent), m_model(new FolderModel(pictures, this)) {
     setModel(m_model);
     setViewMode(QListView::IconMode);
-    setIconSize(QSize(pictures.side(), pictures.side()));
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setWrapping(true);
     setWordWrap(true);
     // One size for all items keeps laying out a large folder linear and cheap.
     setUniformItemSizes(true);
-    // Room for the picture and two lines of text under it; longer names are cut short with an ellipsis.
-    const int lines = 2 * fontMetrics().lineSpacing();
-    setGridSize(QSize(pictures.side() * 3, pictures.side() + lines + 16));
-    setItemDelegate(new CellDelegate(gridSize(), this));
+    setIconSide(pictures.side());
+    setItemDelegate(new CellDelegate(this));
     setSpacing(0);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -80,6 +77,31 @@ void FileList::paintEvent(QPaintEvent* event) {
 
 void FileList::setItems(std::vector<FolderItem> items) {
     m_model->setItems(std::move(items));
+}
+
+void FileList::setIconSide(int side) {
+    setIconSize(QSize(side, side));
+    // Room for the picture and two lines of text under it; longer names are cut short with an ellipsis.
+    const int lines = 2 * fontMetrics().lineSpacing();
+    setGridSize(QSize(side + 64, side + lines + 16));
+}
+
+void FileList::setThumbnail(int row, const QImage& thumbnail) {
+    m_model->setThumbnail(row, thumbnail);
+}
+
+void FileList::keepThumbnails(int first, int last) {
+    m_model->keepThumbnails(first, last);
+}
+
+std::pair<int, int> FileList::shownRows() const {
+    const QSize cell = gridSize();
+    const int columns = qMax(1, viewport()->width() / cell.width());
+    const int firstLine = verticalOffset() / cell.height();
+    // A line cut at the top and one at the bottom are partly shown.
+    const int lines = viewport()->height() / cell.height() + 2;
+    const int first = qMin(firstLine * columns, count());
+    return {first, qMin(first + lines * columns, count()) - 1};
 }
 
 void FileList::clear() {

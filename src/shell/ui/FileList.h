@@ -2,7 +2,9 @@
 
 #include "shell/FolderView.h"
 
+#include <QImage>
 #include <QListView>
+#include <utility>
 
 class FolderModel;
 class ImageList;
@@ -32,6 +34,14 @@ public:
     // nothing can select, open or drop onto it.
     void setEmptyHint(const QString& hint);
     const QString& emptyHint() const { return m_emptyHint; }
+    // The side of the items' pictures, in pixels; the grid grows with it.
+    void setIconSide(int side);
+    // A picture item's thumbnail, in place of its kind's picture until the items are replaced.
+    void setThumbnail(int row, const QImage& thumbnail);
+    // Forgets the thumbnails outside rows [first, last].
+    void keepThumbnails(int first, int last);
+    // The first and last row on screen, partly shown ones included; last < first when none is.
+    std::pair<int, int> shownRows() const;
 
 signals:
     // A double-click on an item, or Enter in the list: open the selected item.

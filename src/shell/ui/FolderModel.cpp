@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPixmap>
 
 FolderModel::FolderModel(const ImageList& pictures, QObject* parent)
     : QAbstractListModel(parent), m_pictures(pictures) {}
@@ -11,6 +12,7 @@ FolderModel::FolderModel(const ImageList& pictures, QObject* parent)
 void FolderModel::setItems(std::vector<FolderItem> items) {
     beginResetModel();
     m_items = std::move(items);
+    m_thumbnails.clear();
     endResetModel();
 }
 
@@ -25,7 +27,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::EditRole)
         return item.text;
     if (role == Qt::DecorationRole && item.picture != kNoPicture) {
-        const QIcon picture = m_pictures.picture(item.picture);
+        const QIcon picture = m_thumbnails.value(index.row(), m_pictures.picture(item.picture));
         if (!item.ghosted)
             return picture;
         return QIcon(picture.pixmap(picture.availableSizes().value(0, QSize(32, 32)), QIcon::Disabled));
@@ -41,6 +43,18 @@ void FolderModel::setGhosted(int row, bool ghosted) {
     m_items[row].ghosted = ghosted;
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::DecorationRole, Qt::ForegroundRole});
+}
+
+void FolderModel::setThumbnail(int row, const QImage& thumbnail) {
+    if (row < 0 || row >= rowCount())
+        return;
+    m_thumbnails.insert(row, QIcon(QPixmap::fromImage(thumbnail)));
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {Qt::DecorationRole});
+}
+
+void FolderModel::keepThumbnails(int first, int last) {
+    m_thumbnails.removeIf([first, last](const auto& entry) { return entry.key() < first || entry.key() > last; });
 }
 
 Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const {

@@ -3,6 +3,8 @@
 #include "shell/FolderView.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QIcon>
 
 class ImageList;
 
@@ -18,6 +20,11 @@ public:
     void clear() { setItems({}); }
     const FolderItem& item(int row) const { return m_items.at(row); }
     void setGhosted(int row, bool ghosted);
+    // A picture item's thumbnail, shown in place of its kind's picture until the items are replaced.
+    void setThumbnail(int row, const QImage& thumbnail);
+    bool hasThumbnail(int row) const { return m_thumbnails.contains(row); }
+    // Forgets the thumbnails of rows outside [first, last], to keep memory bounded in a large folder.
+    void keepThumbnails(int first, int last);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -33,4 +40,5 @@ signals:
 private:
     const ImageList& m_pictures;
     std::vector<FolderItem> m_items;
+    QHash<int, QIcon> m_thumbnails; // by row
 };

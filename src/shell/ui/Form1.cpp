@@ -7,8 +7,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MenuImages.h"
 #include "shell/Readme.h"
+#include "shell/ui/FindWindow.h"
 #include "shell/ui/Form7.h"
 #include "shell/ui/ImageLists.h"
+#include "shell/ui/ListThumbnails.h"
+#include "store/ItemSearch.h"
 #include "store/TreeKeys.h"
 
 #include <QApplication>
@@ -98,6 +101,7 @@ void Form1::buildControls() {
     LV1->setObjectName(QStringLiteral("LV1"));
     LV1->setFrameShape(QFrame::NoFrame);
     LV1->move(10, 74);
+    m_thumbnails = std::make_unique<ListThumbnails>(*LV1, m_guard);
     Line2 = MakeLine(client, "Line2", Qt::black);
     Line1 = MakeLine(client, "Line1", QColor(0xC0, 0xC0, 0xC0));
     PF1 = new QWidget(client);
@@ -181,6 +185,7 @@ void Form1::registerCommands() {
     registerPictureCommands();
     registerEditCommands();
     registerUtilityCommands();
+    registerFindCommands();
 }
 
 void Form1::runCommand(const QString& name) {
@@ -202,6 +207,8 @@ bool Form1::runExclusive(const QString& caption, const std::function<void()>& wo
             SB1->showMessage(WaitMessage(m_guard.running()));
             return false;
         }
+        // The work may change the container: nothing else reads it meanwhile.
+        m_thumbnails->stop();
         work();
     }
     // The refusals it caused no longer hold.

@@ -22,6 +22,9 @@
 
 struct CommandContext;
 class Desktop;
+class FindWindow;
+class ListThumbnails;
+class NameIndex;
 class Form8;
 class MenuImages;
 class PictureBox;
@@ -73,6 +76,14 @@ public:
     // the container skips its tick while m_guard is busy instead. A close of the window asked for meanwhile
     // happens when the work ends.
     bool runExclusive(const QString& caption, const std::function<void()>& work);
+
+    // ---- Find and thumbnails
+    void mnuFind();   // Find: items whose name holds a part asked for, in a results window
+    void mnuThumbs(); // Thumbnails on or off, kept in the settings file
+    // Lists the folder of the item at `itemPath` with the item selected.
+    void goToItem(const QString& itemPath);
+    // The results of the last Find; null until Find first opens it.
+    FindWindow* findWindow() const { return m_find.get(); }
 
     // ---- Containers and the user password
     void mnuNew();
@@ -186,6 +197,9 @@ private:
     // Copy and Cut: the selected items' paths become the clipboard's.
     void takeSelection(int mode);
     void registerUtilityCommands();
+    void registerFindCommands();
+    // Puts the thumbnails' setting into the View menu and the list.
+    void applyThumbnails();
     // What a file command works on: the open container, the current folder, the prompts, the progress window.
     CommandContext commandContext() const;
 
@@ -227,6 +241,10 @@ private:
     std::unique_ptr<ProgressWindow> m_progress;
 
     ContainerSession m_session; // the open container and whether its password was proven
+    // After m_session, so it lets go of the container before the session locks it.
+    std::unique_ptr<ListThumbnails> m_thumbnails;
+    std::unique_ptr<FindWindow> m_find;
+    std::unique_ptr<NameIndex> m_names; // the open container's names, from its first Find on
     QString m_settingsFile;
     QString m_tempFolder;
     OpenedCopies m_opened; // the copies written for opening, to offer what is saved into them back

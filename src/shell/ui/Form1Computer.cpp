@@ -5,7 +5,10 @@
 #include "open/ChangedCopies.h"
 #include "open/TempFolder.h"
 #include "platform/Prompts.h"
+#include "shell/ui/FindWindow.h"
+#include "shell/ui/ListThumbnails.h"
 #include "store/Database.h"
+#include "store/ItemSearch.h"
 #include "store/Secret.h"
 #include "store/TreeKeys.h"
 #include "store/ui/Form3.h"
@@ -46,7 +49,10 @@ void Form1::Form_Load(const QString& commandLineContainer) {
         runExclusive(m_captions.value(QStringLiteral("mnuOpen")), [&] { OpenComputer(commandLineContainer); });
     // Once the window has shown the container: nothing on screen needs the settings, and opening their file derives
     // its key, which would hold back the first look at the list by tens of milliseconds.
-    QTimer::singleShot(0, this, [this] { m_settings = ReadSettings(m_settingsFile); });
+    QTimer::singleShot(0, this, [this] {
+        m_settings = ReadSettings(m_settingsFile);
+        applyThumbnails();
+    });
 }
 
 void Form1::updateCaption() {
@@ -73,6 +79,12 @@ void Form1::offerChangedCopies() {
 void Form1::leaveContainer() {
     offerChangedCopies();
     const QString left = m_session.path();
+    m_thumbnails->shown(QString(), QString());
+    if (m_find) {
+        m_find->clear();
+        m_find->hide();
+    }
+    m_names.reset();
     if (StoreResult r = m_session.close(); !r.ok())
         m_prompts.showError(QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(left), r.message),
                             QStringLiteral("Error"));

@@ -4,6 +4,7 @@
 #include "fileops/Folders.h"
 #include "platform/Prompts.h"
 #include "shell/FolderView.h"
+#include "shell/ui/ListThumbnails.h"
 #include "store/ChildEntry.h"
 #include "store/Database.h"
 #include "store/TreeKeys.h"
@@ -20,6 +21,7 @@ void Form1::LoadLV(const QString& iFolder) {
     if (!m_session.passwordProven() && !askPassword())
         return;
     LV1->setItems(ReadFolder(iFolder, Text1->text() == kRootName, m_session.path()));
+    m_thumbnails->shown(m_session.path(), iFolder);
 }
 
 void Form1::Command6_Click() {

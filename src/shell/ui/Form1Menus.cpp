@@ -86,6 +86,13 @@ const QList<TopMenu>& MenuBar() {
              kSeparator,
              {"Select All", "mnuSelectAll", "mnuSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
              {"Properties", "mnuProp", "mnuProp", {}},
+             kSeparator,
+             {"Find...", "mnuFind", "mnuFind", QKeySequence(Qt::CTRL | Qt::Key_F)},
+         }},
+        {"&View",
+         "mnuView",
+         {
+             {"Thumbnails", "mnuThumbs", "mnuThumbs", {}},
          }},
         {"&Pictures",
          "mnuPictures",
@@ -130,7 +137,7 @@ const QList<TopMenu>& MenuBar() {
 }
 
 // Picture keys set by position: the visible entries of the menu bar counted from 1, menus and separators
-// included.
+// included (Find and the View menu, which have none, counted too).
 const std::pair<int, const char*> kKeysByPosition[] = {
     {2, "L44"},  // Add File
     {3, "L45"},  // Import
@@ -146,21 +153,21 @@ const std::pair<int, const char*> kKeysByPosition[] = {
     {19, "L9"},  // Delete
     {21, "L55"}, // Select All
     {22, "L56"}, // Properties
-    {24, "L57"}, // Zoom in
-    {25, "L58"}, // Zoom out
-    {26, "L59"}, // Reset
-    {28, "L40"}, // Set Password
-    {29, "L1"},  // Set Program Access
-    {32, "L60"}, // Convert To Jpeg
-    {33, "L61"}, // Play Pictures
-    {35, "L62"}, // Defragment
-    {36, "L68"}, // Check Container
-    {37, "L63"}, // Format
-    {38, "L64"}, // Clear Temp
-    {40, "L42"}, // Settings
-    {42, "L20"}, // Run
-    {44, "L66"}, // Add Phone Book Entry
-    {46, "L67"}, // About
+    {28, "L57"}, // Zoom in
+    {29, "L58"}, // Zoom out
+    {30, "L59"}, // Reset
+    {32, "L40"}, // Set Password
+    {33, "L1"},  // Set Program Access
+    {36, "L60"}, // Convert To Jpeg
+    {37, "L61"}, // Play Pictures
+    {39, "L62"}, // Defragment
+    {40, "L68"}, // Check Container
+    {41, "L63"}, // Format
+    {42, "L64"}, // Clear Temp
+    {44, "L42"}, // Settings
+    {46, "L20"}, // Run
+    {48, "L66"}, // Add Phone Book Entry
+    {50, "L67"}, // About
 };
 } // namespace
 
