@@ -19,6 +19,17 @@ double PeakMemoryMB() {
     return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : -1;
 }
 
+void OffscreenUnlessChosen() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString WorkFolder(int argc, char** argv, const QTemporaryDir& scratch) {
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
+    QDir().mkpath(dir);
+    return dir;
+}
+
 bool ScratchArguments(int argc, char** argv, const char* name, QString& dir, qint64& megabytes) {
     if (argc < 2) {
         std::printf("usage: %s <scratch folder on the disk to measure> [container size in MB, 2000]\n", argv[0]);

@@ -3,11 +3,17 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 // Small helpers for the on-demand benchmarks: timings, peak memory, shell commands.
+
+// Benchmarks with windows draw them offscreen unless QT_QPA_PLATFORM names a platform. Call before the application.
+void OffscreenUnlessChosen();
+// The folder a benchmark works in, made when missing: its first argument, else `scratch`.
+QString WorkFolder(int argc, char** argv, const QTemporaryDir& scratch);
 
 // The median of measured values (the upper one of an even count); `values` must not be empty.
 inline double Median(std::vector<double> values) {

@@ -100,8 +100,7 @@ void Decode(const QString& dir) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir scratch(qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::tempPath()) + QStringLiteral("/bench-XXXXXX"));
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
-    QDir().mkpath(dir);
+    const QString dir = WorkFolder(argc, argv, scratch);
     WriteJpeg(dir);
     Decode(dir);
     return 0;

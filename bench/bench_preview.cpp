@@ -25,12 +25,10 @@ constexpr int kRuns = 7;
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenUnlessChosen();
     QApplication app(argc, argv);
     QTemporaryDir scratch;
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
-    QDir().mkpath(dir);
+    const QString dir = WorkFolder(argc, argv, scratch);
     const QString jpeg = dir + QStringLiteral("/24mp.jpg");
     if (!SavePictureAsJpeg(Photo(6000, 4000), jpeg, 80).ok())
         return 1;

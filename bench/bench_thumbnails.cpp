@@ -52,12 +52,10 @@ bool FirstScreenDone(const Form1& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenUnlessChosen();
     QApplication app(argc, argv);
     QTemporaryDir scratch;
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
-    QDir().mkpath(dir);
+    const QString dir = WorkFolder(argc, argv, scratch);
     const QString container = dir + QStringLiteral("/thumbnails.kst");
     if (!QFile::exists(container) && !MakeContainer(dir, container))
         return 1;

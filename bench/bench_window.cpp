@@ -178,8 +178,7 @@ double TimedInThisProcess(const QString& what, const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenUnlessChosen();
     QApplication app(argc, argv);
     if (argc == 3) {
         std::printf("%.0f\n", TimedInThisProcess(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])));

@@ -14,7 +14,14 @@ unsigned char FoldAscii(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? c + 32 : c;
 }
 
-// Decodes the UTF-8 code point at `p` (advancing it); a malformed byte stands for itself.
+char32_t NextFolded(const unsigned char*& p, const unsigned char* end) {
+    if (*p < 0x80)
+        return FoldAscii(*p++);
+    return QChar::toCaseFolded(NextCodePoint(p, end));
+}
+
+} // namespace
+
 char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end) {
     const unsigned char lead = *p++;
     const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
@@ -29,14 +36,6 @@ char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end) {
     p += extra;
     return cp;
 }
-
-char32_t NextFolded(const unsigned char*& p, const unsigned char* end) {
-    if (*p < 0x80)
-        return FoldAscii(*p++);
-    return QChar::toCaseFolded(NextCodePoint(p, end));
-}
-
-} // namespace
 
 // Keys share long prefixes (a folder's list key, escaped marks and all, before every child's), so the bytes are first
 // compared as they stand. Only where the two differ beyond ASCII case is a code point decoded, from the start of the

@@ -11,29 +11,14 @@ namespace {
 
 // The order every index of the store was built in: each code point decoded (a malformed byte standing for itself)
 // and case-folded on its own, compared one by one.
-char32_t DecodeOne(const unsigned char*& p, const unsigned char* end) {
-    const unsigned char lead = *p++;
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra == 0 || end - p < extra)
-        return lead;
-    char32_t cp = lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return lead;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    p += extra;
-    return cp;
-}
-
 int FullFold(const QByteArray& left, const QByteArray& right) {
     auto* a = reinterpret_cast<const unsigned char*>(left.constData());
     auto* b = reinterpret_cast<const unsigned char*>(right.constData());
     const unsigned char* endA = a + left.size();
     const unsigned char* endB = b + right.size();
     while (a < endA && b < endB) {
-        const char32_t x = QChar::toCaseFolded(DecodeOne(a, endA));
-        const char32_t y = QChar::toCaseFolded(DecodeOne(b, endB));
+        const char32_t x = QChar::toCaseFolded(NextCodePoint(a, endA));
+        const char32_t y = QChar::toCaseFolded(NextCodePoint(b, endB));
         if (x != y)
             return x < y ? -1 : 1;
     }
