@@ -1,5 +1,6 @@
 #include "ModDataBase.h"
 
+#include "ChildEntry.h"
 #include "PieceHandoff.h"
 #include "TreeKeys.h"
 
@@ -449,9 +450,9 @@ StoreResult DeleteRecord(const QString& table, const QString& key, const QString
 }
 
 namespace {
-// ListEntries, naming the list `what` in a failure.
+// ListEntries, naming the list `what` in a failure; `rows` (when given) gets the records' row numbers.
 StoreResult ListRecords(const QString& table, const QString& key, const QString& what, QStringList& values,
-                        QStringList& types, const QString& path) {
+                        QStringList& types, const QString& path, std::vector<qint64>* rows = nullptr) {
     values.clear();
     types.clear();
     StoreResult error;
@@ -459,8 +460,8 @@ StoreResult ListRecords(const QString& table, const QString& key, const QString&
     if (!db)
         return error;
     const char* sql = table == kMainKeys
-                          ? "SELECT ValueKey, TypeKey FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;"
-                          : "SELECT ValueKey, NULL FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;";
+                          ? "SELECT ValueKey, TypeKey, rowid FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;"
+                          : "SELECT ValueKey, NULL, rowid FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;";
     Statement q = db->prepare(Sql(sql, table));
     if (!q.valid()) // a table not made yet holds no list
         return db->lastError(q.prepareCode());
@@ -469,6 +470,8 @@ StoreResult ListRecords(const QString& table, const QString& key, const QString&
     while ((rc = q.step()) == SQLITE_ROW) {
         values << q.text(0);
         types << q.text(1);
+        if (rows)
+            rows->push_back(q.int64(2));
     }
     // A list cut short by a damaged page must not pass for a whole one.
     if (rc != SQLITE_DONE) {
@@ -804,6 +807,51 @@ StoreResult RenameChild(const QString& folder, const QString& oldChildPath, cons
     if (StoreResult r = AddChild(folder, newChildPath, types[found], path); !r.ok())
         return r;
     return step.release();
+}
+
+StoreResult MoveChildren(const QString& folder, const QString& newFolder, QStringList& paths, QStringList& types,
+                         const QString& path) {
+    paths.clear();
+    types.clear();
+    StoreResult error;
+    Connection* db = Open(kMainKeys, path, &error);
+    if (!db)
+        return error;
+    QStringList listed, listedTypes;
+    std::vector<qint64> listedRows;
+    if (StoreResult r = ListRecords(kMainKeys, ListKeyOf(folder), QStringLiteral("The list of %1").arg(folder), listed,
+                                    listedTypes, path, &listedRows);
+        !r.ok())
+        return r;
+    std::vector<qint64> rows;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (IsChildOf(listed[i], folder)) {
+            rows.push_back(listedRows[size_t(i)]);
+            paths << listed[i];
+            types << listedTypes[i];
+        }
+    }
+    // Inside a transaction a savepoint would copy every page it touches to the statement journal; there the caller's
+    // transaction takes back a move that fails half-way.
+    std::optional<Savepoint> step;
+    if (!db->inTransaction())
+        step.emplace(db);
+    const QString newKey = ListKeyOf(newFolder);
+    const QByteArray renameFile = RenameKeySql(kFiles);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString target = newFolder + QLatin1Char('\\') + NameOf(paths[i]);
+        // Changed in place, each entry keeps its row number and with it its place in the list.
+        int rc = db->prepare("UPDATE MainKeys SET TreeKey = ?2, ValueKey = ?3 WHERE rowid = ?1;")
+                     .bind(1, rows[size_t(i)])
+                     .bind(2, newKey)
+                     .bind(3, target)
+                     .step();
+        if (rc == SQLITE_DONE && types[i] == kFileType)
+            rc = db->prepare(renameFile).bind(1, paths[i]).bind(2, target).step();
+        if (rc != SQLITE_DONE)
+            return db->lastError(rc);
+    }
+    return step ? step->release() : StoreResult::Success();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -87,6 +87,12 @@ StoreResult AddChild(const QString& folder, const QString& childPath, const QStr
 StoreResult RemoveChild(const QString& folder, const QString& childPath, const QString& path);
 StoreResult RenameChild(const QString& folder, const QString& oldChildPath, const QString& newChildPath,
                         const QString& path);
+// Files the entries of `folder`'s own list (not those of a folder sharing its list) under `newFolder` instead, each
+// named `newFolder`\<its name>, in their stored order; a file's content follows its entry. Subfolders keep their own
+// lists: the caller moves those in turn. `paths` and `types` get the moved entries as they were. Inside a
+// transaction a failure leaves some entries moved, for the transaction to take back.
+StoreResult MoveChildren(const QString& folder, const QString& newFolder, QStringList& paths, QStringList& types,
+                         const QString& path);
 
 // Numbered lists: records keyed "0", "1", ...; "Nothing" marks a free slot, the first missing slot ends the list.
 int AddToNumberedList(const QString& table, const QString& value, const QString& path);
