@@ -66,10 +66,11 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, OpenedCo
         !ctx.prompts.askYesNo(QStringLiteral("The selected file is too large.Are you sure you want to open it?"),
                               kOpenTitle))
         return {};
-    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx); !r.ok())
-        return refuse(r.message);
+    // The entry's dialog reads and saves it through copies of its own: none is left here.
     if (IsPhoneBookEntry(name))
         return {OpenedItem::Kind::PhoneBookEntry, *copy};
+    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx); !r.ok())
+        return refuse(r.message);
     if (stored != 0)
         copies.add(ctx.container, item, *copy);
     ShellOpen(desktop, *copy);

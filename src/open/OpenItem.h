@@ -19,7 +19,7 @@ struct OpenedItem {
         Nothing,        // no container, the user said No, or the copy could not be written (the user was told)
         Folder,         // a folder: the window shows `path`, the folder's item path, and clears the preview
         File,           // a file: its copy at `path` was handed to the desktop
-        PhoneBookEntry, // a phone-book entry: its copy is at `path`; the window opens it
+        PhoneBookEntry, // a phone-book entry: the window opens it in its dialog; `path` ends in its name
     };
     Kind kind = Kind::Nothing;
     QString path;
