@@ -62,7 +62,7 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, OpenedCo
     const qint64 stored = GetStoredSize(item, ctx.container, &sized);
     if (!sized.ok())
         return refuse(sized.message);
-    if (stored > kLargeFileSize &&
+    if (stored > kPictureSizeLimit &&
         !ctx.prompts.askYesNo(QStringLiteral("The selected file is too large.Are you sure you want to open it?"),
                               kOpenTitle))
         return {};
