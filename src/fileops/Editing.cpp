@@ -8,6 +8,7 @@
 #include "platform/ProgressView.h"
 #include "store/ChildEntry.h"
 #include "store/ModDataBase.h"
+#include "store/TreeDelete.h"
 #include "store/TreeKeys.h"
 
 #include <functional>
@@ -84,24 +85,6 @@ StoreResult CopyTree(const ChildEntry& item, const QString& NewName, const QStri
     }
     ItemDone(item.path, progress);
     return StoreResult::Success();
-}
-
-StoreResult DeleteTree(const ChildEntry& item, const QString& container, ProgressView* progress) {
-    if (item.type != kFileType) {
-        QList<ChildEntry> children;
-        if (StoreResult r = OwnChildren(item.path, children, container); !r.ok())
-            return r;
-        for (const ChildEntry& child : children) {
-            if (StoreResult r = DeleteTree(child, container, progress); !r.ok())
-                return r;
-        }
-    }
-    StoreResult r = RemoveChild(ParentPath(item.path), item.path, container);
-    if (r.ok() && item.type == kFileType)
-        r = DeleteRecord(kFiles, item.path, container);
-    if (r.ok())
-        ItemDone(item.path, progress);
-    return r;
 }
 
 // Moves the entries beneath the folder `OldName` to the folder `NewName`, a list at a time.
@@ -197,7 +180,7 @@ StoreResult DeleteFile(const QString& iPath, const QString& container, ProgressV
     const auto entry = FindChild(ParentPath(iPath), iPath, container, &error);
     if (!entry)
         return error;
-    return InOneTransaction(container, [&] { return DeleteTree(*entry, container, progress); });
+    return InOneTransaction(container, [&] { return DeleteSubtree(*entry, container, progress); });
 }
 
 StoreResult Rename(const QString& OldName, const QString& NewName, const QString& DBaseAddress,

@@ -160,6 +160,8 @@ TEST_F(SubtreesTest, FoldersSharingAListKeepTheirOwnChildren) {
     EXPECT_EQ(stored("Kistana\\c\\one.txt"), "one");
     ASSERT_TRUE(Rename("Kistana\\c", "Kistana\\a(", container).ok());
     ASSERT_TRUE(DeleteFile("Kistana\\a(", container).ok());
+    EXPECT_EQ(GetStoredSize("Kistana\\a(\\one.txt", container), 0);
+    EXPECT_TRUE(GetChildType("Kistana\\a(", "Kistana\\a(\\one.txt", container).isEmpty());
     EXPECT_EQ(stored("Kistana\\aüü\\two.txt"), "two");
     EXPECT_EQ(GetChildType("Kistana\\aüü", "Kistana\\aüü\\two.txt", container), kFileType);
     SizeTotals totals;
@@ -176,6 +178,31 @@ TEST_F(SubtreesTest, DeleteRemovesEntriesAndContentsBeneath) {
     EXPECT_EQ(GetStoredSize("Kistana\\Src\\Sub\\g3.txt", container), 0);
     EXPECT_EQ(progress.events.size(), 22);
     EXPECT_TRUE(DeleteFile("Kistana\\Src", container).ok()); // gone already: nothing to do
+}
+
+// Lists go by key and contents by rowid: names that begin alike or differ only in letter case elsewhere keep
+// theirs, and a content in several pieces goes with all of them.
+TEST_F(SubtreesTest, DeleteTakesEveryRecordOfItsTreeAndNoOther) {
+    makeTree();
+    addFile("Kistana\\Src\\Sub\\big.bin", Pattern(kPieceSize + 1000));
+    addFolder("Kistana\\Src2");
+    addFile("Kistana\\Src2\\f0.txt", "beside");
+    addFolder("Kistana\\Dst\\SRC");
+    addFolder("Kistana\\Dst\\SRC\\SUB");
+    addFile("Kistana\\Dst\\SRC\\SUB\\G0.TXT", "below");
+    const auto count = [&](const char* sql) {
+        Statement q = Databases::Get(container)->prepare(sql);
+        EXPECT_EQ(q.step(), 100); // SQLITE_ROW
+        return q.int64(0);
+    };
+    ASSERT_TRUE(DeleteFile("Kistana\\src", container).ok());
+    EXPECT_EQ(count("SELECT count(*) FROM Files NOT INDEXED;"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM FileSegments NOT INDEXED;"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM MainKeys NOT INDEXED WHERE ValueKey LIKE 'Kistana\\Src\\%';"), 0);
+    EXPECT_EQ(Listing("Kistana", container), (QStringList{"Dst\\", "Src2\\"}));
+    EXPECT_EQ(stored("Kistana\\Src2\\f0.txt"), "beside");
+    EXPECT_EQ(stored("Kistana\\Dst\\SRC\\SUB\\G0.TXT"), "below");
+    EXPECT_EQ(Listing("Kistana\\Dst\\SRC", container), QStringList{"SUB\\"});
 }
 
 TEST_F(SubtreesTest, APasteStopsEachItemAtItsFirstDamagedContent) {
