@@ -197,7 +197,7 @@ TEST_F(SubtreesTest, DeleteTakesEveryRecordOfItsTreeAndNoOther) {
     };
     ASSERT_TRUE(DeleteFile("Kistana\\src", container).ok());
     EXPECT_EQ(count("SELECT count(*) FROM Files NOT INDEXED;"), 2);
-    EXPECT_EQ(count("SELECT count(*) FROM FileSegments NOT INDEXED;"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM FileSegments NOT INDEXED;"), 2); // the one piece of each file left
     EXPECT_EQ(count("SELECT count(*) FROM MainKeys NOT INDEXED WHERE ValueKey LIKE 'Kistana\\Src\\%';"), 0);
     EXPECT_EQ(Listing("Kistana", container), (QStringList{"Dst\\", "Src2\\"}));
     EXPECT_EQ(stored("Kistana\\Src2\\f0.txt"), "beside");
