@@ -104,7 +104,9 @@ int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFi
     if (key.isEmpty())
         return SQLITE_NOTADB;
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    // A connection is used by one thread at a time (the cache of them by one thread alone): the per-call locking of
+    // the serialized mode would only cost time on every row read.
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     out.reset(raw);
     if (rc != SQLITE_OK)
         return rc;
