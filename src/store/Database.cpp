@@ -104,9 +104,7 @@ int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFi
     if (key.isEmpty())
         return SQLITE_NOTADB;
     sqlite3* raw = nullptr;
-    // A connection is used by one thread at a time (the cache of them by one thread alone): the per-call locking of
-    // the serialized mode would only cost time on every row read.
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     out.reset(raw);
     if (rc != SQLITE_OK)
         return rc;
@@ -374,7 +372,8 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
 
 std::unique_ptr<Connection> Databases::Inspect(const QString& path) {
     DbHandle db;
-    if (OpenVerified(path, SQLITE_OPEN_READONLY, db) != SQLITE_OK)
+    // Private to its owner, which hands it to one thread at a time: locking every call would only cost time per row.
+    if (OpenVerified(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, db) != SQLITE_OK)
         return nullptr;
     return std::unique_ptr<Connection>(new Connection(db.release(), path));
 }
