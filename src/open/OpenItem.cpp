@@ -62,14 +62,15 @@ OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, OpenedCo
     const qint64 stored = GetStoredSize(item, ctx.container, &sized);
     if (!sized.ok())
         return refuse(sized.message);
-    if (stored > kLargeFileSize &&
+    if (stored > kPictureSizeLimit &&
         !ctx.prompts.askYesNo(QStringLiteral("The selected file is too large.Are you sure you want to open it?"),
                               kOpenTitle))
         return {};
-    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx); !r.ok())
-        return refuse(r.message);
+    // The entry's dialog reads and saves it through copies of its own: none is left here.
     if (IsPhoneBookEntry(name))
         return {OpenedItem::Kind::PhoneBookEntry, *copy};
+    if (const StoreResult r = WriteCopy(item, stored, *copy, ctx); !r.ok())
+        return refuse(r.message);
     if (stored != 0)
         copies.add(ctx.container, item, *copy);
     ShellOpen(desktop, *copy);

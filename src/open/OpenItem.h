@@ -6,9 +6,6 @@ class Desktop;
 class OpenedCopies;
 struct CommandContext;
 
-// Stored files longer than this (stored length, with the filler byte) open only after the user confirms.
-constexpr qint64 kLargeFileSize = 52'428'800;
-
 // Whether a stored file's name marks a phone-book entry: its extension, upper-cased, is "PB" (a name without a dot
 // is its own extension, so plain "pb" is one too).
 bool IsPhoneBookEntry(const QString& name);
@@ -19,7 +16,7 @@ struct OpenedItem {
         Nothing,        // no container, the user said No, or the copy could not be written (the user was told)
         Folder,         // a folder: the window shows `path`, the folder's item path, and clears the preview
         File,           // a file: its copy at `path` was handed to the desktop
-        PhoneBookEntry, // a phone-book entry: its copy is at `path`; the window opens it
+        PhoneBookEntry, // a phone-book entry: the window opens it in its dialog; `path` ends in its name
     };
     Kind kind = Kind::Nothing;
     QString path;
@@ -29,7 +26,7 @@ struct OpenedItem {
 // stored spelling); a file is written to the temporary folder of `copies` under its own name (replacing an earlier
 // copy of that name, readable by the user alone), recorded there and handed to the desktop. An earlier copy of that
 // name that was changed meanwhile is offered back into the container first (OfferChangedCopies). A file whose stored
-// length exceeds kLargeFileSize asks first. A name that could leave the temporary folder is refused with a message,
+// length exceeds kPictureSizeLimit asks first. A name that could leave the temporary folder is refused with a message,
 // and so is a copy that cannot be written: the desktop is never handed a stale or foreign file. An empty `itemName`
 // (nothing selected) stays in the current folder.
 OpenedItem OpenItem(const CommandContext& ctx, const QString& itemName, OpenedCopies& copies, Desktop& desktop);

@@ -3,10 +3,23 @@
 #include "open/TempFolder.h"
 #include "store/DiskName.h"
 
+#include <QDir>
 #include <QFile>
+#include <QUuid>
 
 ScratchCopy::ScratchCopy(const QString& folder, const QString& name) {
-    const auto path = DiskPathFor(folder, name);
+    if (!IsPrivateFolder(folder)) {
+        m_status = StoreResult::Failure(
+            QStringLiteral("The temporary folder %1 is missing or open to other users.").arg(folder));
+        return;
+    }
+    const QString own = QStringLiteral(".scratch-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!QDir(folder).mkdir(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        m_status = StoreResult::Failure(QStringLiteral("A folder could not be made in %1.").arg(folder));
+        return;
+    }
+    m_folder = QDir(folder).filePath(own);
+    const auto path = DiskPathFor(m_folder, name);
     if (!path) {
         m_status = StoreResult::Failure(QStringLiteral("%1: %2").arg(name, kUnsafeDiskName));
         return;
@@ -19,6 +32,8 @@ ScratchCopy::ScratchCopy(const QString& folder, const QString& name) {
 ScratchCopy::~ScratchCopy() {
     if (!m_path.isEmpty())
         QFile::remove(m_path);
+    if (!m_folder.isEmpty())
+        QDir().rmdir(m_folder);
 }
 
 StoreResult ScratchCopy::write(const QByteArray& bytes) {

@@ -7,11 +7,12 @@
 
 // A short-lived disk file in the temporary folder through which a command passes content on its way into or out of
 // the container (a phone-book entry, a clipboard capture). It is made empty and private when the object is made,
-// and removed when the object goes, on every path.
+// and removed when the object goes, on every path. It lives in a private folder of its own inside the temporary
+// folder, so it keeps its name without ever replacing a copy opened from the container (which may hold unsaved edits).
 class ScratchCopy {
 public:
-    // Makes the file `name` in the temporary folder `folder`, replacing an earlier file of that name. A name that
-    // could leave the folder, or a folder that is missing or open to others, makes nothing: status() says why.
+    // Makes the file `name` in a new folder inside the temporary folder `folder`. A name that could leave the folder,
+    // or a folder that is missing or open to others, makes nothing: status() says why.
     ScratchCopy(const QString& folder, const QString& name);
     ScratchCopy(const ScratchCopy&) = delete;
     ScratchCopy& operator=(const ScratchCopy&) = delete;
@@ -26,6 +27,7 @@ public:
     QByteArray read() const;
 
 private:
+    QString m_folder; // its own folder, removed with it
     QString m_path;
     StoreResult m_status;
 };

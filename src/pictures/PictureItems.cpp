@@ -1,5 +1,6 @@
 #include "PictureItems.h"
 
+#include "store/ModDataBase.h"
 #include "store/TreeKeys.h"
 
 #include <QStringList>

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-// Stored files whose stored length (with the filler byte) exceeds this are neither previewed nor shown full screen.
-constexpr qint64 kPictureSizeLimit = 52'428'800;
-
 // Whether a stored file of this stored length may be read to be shown as a picture.
 bool FitsPictureLimit(qint64 storedLength);
 

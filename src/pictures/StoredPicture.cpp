@@ -6,7 +6,6 @@
 #include "store/ModDataBase.h"
 
 #include <QFile>
-#include <QUuid>
 
 StoredPicture LoadStoredPicture(const QString& itemPath, const QString& container, const QString& tempFolder) {
     StoredPicture stored;
@@ -16,7 +15,7 @@ StoredPicture LoadStoredPicture(const QString& itemPath, const QString& containe
         stored.tooLarge = !FitsPictureLimit(length);
         return stored;
     }
-    const ScratchCopy scratch(tempFolder, QStringLiteral(".picture-") + QUuid::createUuid().toString(QUuid::Id128));
+    const ScratchCopy scratch(tempFolder, QStringLiteral("picture"));
     if (!scratch.status().ok() || !ExtractFile(itemPath, scratch.path(), container, Flush::Later).ok())
         return stored;
     QFile file(scratch.path());

@@ -74,6 +74,9 @@ StoreResult CheckStoredFile(const QString& key, const QString& path);
 // The stored length of `key` (the file's bytes plus the filler byte); 0 when nothing is stored, and 0 with `error`
 // set when it cannot be told (a damaged content, a container that cannot be opened).
 qint64 GetStoredSize(const QString& key, const QString& path, StoreResult* error = nullptr);
+// Stored files longer than this (stored length) are neither previewed nor shown full screen, and open only after the
+// user confirms.
+constexpr qint64 kPictureSizeLimit = 52'428'800;
 
 // Child lists of folders, filed in MainKeys under the folder's list key.
 StoreResult ListChildren(const QString& folder, QStringList& paths, QStringList& types, const QString& path);

@@ -101,6 +101,7 @@ TEST_F(OpenTest, PhoneBookEntriesGoToTheWindowOthersToTheDesktop) {
     for (const QString name : {"Phones.pb", "LIST.PB", "pb"})
         EXPECT_EQ(open(name).kind, OpenedItem::Kind::PhoneBookEntry) << name.toStdString();
     EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(temp + "Phones.pb")); // the dialog reads the entry itself
     EXPECT_EQ(open("Phones.pb.txt").kind, OpenedItem::Kind::File);
     EXPECT_EQ(desktop.opened, QStringList{temp + "Phones.pb.txt"});
 }

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "open/ScratchCopy.h"
 #include "open/TempFolder.h"
 
 #include <QDir>
@@ -70,6 +71,23 @@ TEST_F(TempFolderTest, EmptyOrRelativePathIsRefused) {
     EXPECT_FALSE(ClearTemp("."));
     EXPECT_EQ(ReadAll(path("keep.txt")), "keep");
     QDir::setCurrent(before);
+}
+
+// A copy opened from the container may hold edits not yet stored: a capture or phone-book entry of the same name
+// passes beside it, and nothing of the scratch copy stays behind.
+TEST_F(TempFolderTest, ScratchCopyNeverReplacesAFileOfTheSameName) {
+    const QString temp = path("KSTA") + "/";
+    ASSERT_TRUE(ClearTemp(temp));
+    writeFile("KSTA/0001.txt", "edited, not yet stored");
+    {
+        ScratchCopy copy(temp, "0001.txt");
+        ASSERT_TRUE(copy.status().ok()) << copy.status().message.toStdString();
+        EXPECT_EQ(QFileInfo(copy.path()).fileName(), "0001.txt");
+        EXPECT_TRUE(copy.write("capture").ok());
+        EXPECT_EQ(copy.read(), "capture");
+    }
+    EXPECT_EQ(ReadAll(path("KSTA/0001.txt")), "edited, not yet stored");
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"0001.txt"});
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST_F(UtilityTest, PhoneBookEntryIsAddedSavedAndOpenedInItsDialog) {
     QTest::keyClick(window.LV1, Qt::Key_Return);
     EXPECT_EQ(shown[1], "John Smith");
     EXPECT_TRUE(desktop.opened.isEmpty());
-    EXPECT_TRUE(QDir(window.tempFolder()).isEmpty()); // no decrypted copy stays behind
+    EXPECT_TRUE(QDir(window.tempFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)); // no decrypted copy stays behind
 }
 
 TEST_F(UtilityTest, PhoneBookSaveThatCannotWriteKeepsTheEntryAndTheDialog) {
