@@ -10,8 +10,6 @@
 #include <limits>
 #include <vector>
 
-class Connection;
-
 // Receives an entry's name; true when it is one looked for.
 using NameMatch = std::function<bool(QStringView name)>;
 
