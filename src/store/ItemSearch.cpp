@@ -90,9 +90,13 @@ StoreResult NameIndex::update() {
     const bool watched = watching(db);
     if (m_builder)
         adopt(db, watched);
-    if (db != m_db || !watched || !m_whole || m_changed.size() > kRereadLimit || m_table.wasteful())
-        return rebuild(db);
-    return reread(db);
+    const bool anew = db != m_db || !watched || !m_whole || m_changed.size() > kRereadLimit || m_table.wasteful();
+    StoreResult r = anew ? rebuild(db) : reread(db);
+    // Read inside a transaction still open (a Find while a command runs), the rows may yet be rolled back, which SQLite
+    // does not report: the next search reads the lists anew.
+    if (db->inTransaction())
+        m_whole = false;
+    return r;
 }
 
 void NameIndex::adopt(Connection* db, bool watched) {

@@ -90,6 +90,18 @@ TEST_F(SearchTest, KeepsInStepWithChanges) {
     EXPECT_EQ(find(index, "3.jpg").size(), 3);
 }
 
+// A search inside a transaction sees its changes; once they are rolled back, the next search does not.
+TEST_F(SearchTest, ASearchBeforeARollbackIsNotLeftBehind) {
+    NameIndex index(db);
+    EXPECT_EQ(find(index, "3.jpg").size(), 1);
+    {
+        Savepoint undone(Databases::Get(db));
+        add("Kistana\\Alpha\\never 3.jpg");
+        EXPECT_EQ(find(index, "3.jpg").size(), 2);
+    }
+    EXPECT_EQ(find(index, "3.jpg"), QStringList{"Kistana\\Zeta\\Deep\\Été 3.jpg"});
+}
+
 // Entries no folder of the tree reaches (another folder's list, the password record) are not items.
 TEST_F(SearchTest, OnlyItemsOfTheTreeAreFound) {
     AddChild("Kistana\\Gone", "Kistana\\Gone\\été lost.jpg", kFileType, db);
