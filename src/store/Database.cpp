@@ -372,7 +372,8 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
 
 std::unique_ptr<Connection> Databases::Inspect(const QString& path) {
     DbHandle db;
-    if (OpenVerified(path, SQLITE_OPEN_READONLY, db) != SQLITE_OK)
+    // Private to its owner, which hands it to one thread at a time: locking every call would only cost time per row.
+    if (OpenVerified(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, db) != SQLITE_OK)
         return nullptr;
     return std::unique_ptr<Connection>(new Connection(db.release(), path));
 }

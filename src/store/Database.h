@@ -114,7 +114,8 @@ public:
     // Null when the file is missing, locked, damaged or keyed otherwise; `error` then says why.
     static Connection* Get(const QString& path, StoreResult* error = nullptr);
     // Opens a database file read-only, keyed and verified, for a look that must not change it: not cached, closed
-    // when the result goes. Null when the file does not open with the database key.
+    // when the result goes; one thread at a time may use it (SQLite does not lock it for each call). Null when the
+    // file does not open with the database key.
     static std::unique_ptr<Connection> Inspect(const QString& path);
     // Creates a new, empty database file readable by its owner only; the file must not exist. Keyed over `salt`:
     // a fresh one with the database password when empty; a marked one (ContainerKey.h) with the key given for it.

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "store/NameBuilder.h"
+#include "store/NameTable.h"
 #include "store/TreeWalk.h"
 
-#include <QHash>
 #include <QString>
-#include <functional>
+#include <memory>
 #include <vector>
 
 class Connection;
-
-// Receives an entry's name; true when it is one looked for.
-using NameMatch = std::function<bool(QStringView name)>;
 
 // Matches names that hold `part`, letter case ignored for all of Unicode as the store ignores it ("É" finds "é").
 class NamePart {
@@ -23,16 +21,28 @@ private:
 };
 
 // The entries of a container's folder lists held in memory, so that a search of a million entries reads nothing
-// from the disk. Built by one read of the lists, and kept in step with every change made through the container's
-// connection: SQLite names each entry row changed, and those rows are read again before the next search, which
-// also undoes what a rolled-back change did. A connection opened anew (the container closed, replaced or rebuilt)
-// is read whole again. Searching must happen in the thread that uses the container's connection.
+// from the disk. Built by one read of the lists, at the first search or beforehand in the background, and kept in
+// step with every change made through the container's connection: SQLite names each entry row changed, and those
+// rows are read again before the next search, which also undoes what a rolled-back change did. A connection opened
+// anew (the container closed, replaced or rebuilt) is read whole again. Searching must happen in the thread that uses
+// the container's connection.
 class NameIndex {
 public:
     explicit NameIndex(QString container);
     NameIndex(const NameIndex&) = delete;
     NameIndex& operator=(const NameIndex&) = delete;
     ~NameIndex();
+
+    // Starts reading the lists on a thread of its own (NameBuilder), so that the first search has little or nothing
+    // left to wait for. Changes made through the container's connection from now on are read again before it.
+    void buildInBackground();
+    // Whether that read is still going on: a search now waits for it.
+    bool building() const;
+    // Before the container is changed: the background read stops after the rows it is reading.
+    void pauseBuilding();
+    // Once the change is done: the background read goes on, unless the container's connection was replaced
+    // meanwhile (the container closed, rebuilt or formatted), which throws away what it read.
+    void resumeBuilding();
 
     // Every item of the container whose name `matches`, in the order of WalkTree from the root. When the lists
     // cannot be read at once (a damaged page), the tree is walked list by list instead: lists that cannot be read go
@@ -43,30 +53,19 @@ public:
     void changed(const char* table, qint64 rowid);
 
 private:
-    struct Entry {
-        qint64 rowid;
-        QString path;   // the entry's item path, as stored
-        qsizetype name; // where its name begins in `path`
-        bool isFile;    // its type is kFileType
-        bool gone;      // no longer stored
-        QString listOf; // the folded list key it is filed under
-    };
-    static Entry MakeEntry(qint64 rowid, QString path, bool isFile, QString listOf);
     StoreResult update();
+    // Takes over what the background read has read once it has ended, and reads the rows it did not reach.
+    void adopt(Connection* db, bool watched);
     StoreResult rebuild(Connection* db);
     StoreResult reread(Connection* db);
-    // Files m_entries[index] in the list it names.
-    void file(quint32 index);
-    void unfile(quint32 index);
-    void walk(const QString& folder, const NameMatch& matches, std::vector<ChildEntry>& found) const;
     bool watching(Connection* db);
 
     QString m_container;
-    Connection* m_db = nullptr;                   // the connection read and watched; null before the first read
-    std::vector<Entry> m_entries;                 // in rowid order
-    QHash<QString, std::vector<quint32>> m_lists; // folded list key: its entries' indexes, in rowid order
-    std::vector<qint64> m_changed;                // rows changed since the last search
-    bool m_whole = false;                         // m_entries holds every list
+    Connection* m_db = nullptr; // the connection read and watched; null before the first read
+    NameTable m_table;
+    std::unique_ptr<NameBuilder> m_builder; // the background read, until the first search takes it over
+    std::vector<qint64> m_changed;          // rows changed since the last search
+    bool m_whole = false;                   // m_table holds every list
 };
 
 // Every item of the container whose name `matches`, in the order of WalkTree from the root, as NameIndex::find

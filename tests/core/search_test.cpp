@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "store/Container.h"
 #include "store/Database.h"
 #include "store/ItemSearch.h"
 #include "store/ModDataBase.h"
@@ -9,8 +10,9 @@ namespace {
 
 class SearchTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        db = path("c.kst");
+    void SetUp() override { fill("c.kst"); }
+    void fill(const QString& name) {
+        db = path(name);
         MakeContainer(db);
         // Filed out of alphabetical order, so that stored order shows.
         for (const char* item : {"Kistana\\Zeta", "Kistana\\été.jpg", "Kistana\\Zeta\\ÉTÉ 2.txt", "Kistana\\Zeta\\Deep",
@@ -20,6 +22,14 @@ protected:
     void add(const QString& item) {
         ASSERT_TRUE(AddChild(*ParentOf(item), item, NameOf(item).contains('.') ? kFileType : QString(), db).ok());
     }
+    // Files enough after the others for the lists to be read in several steps.
+    void addMany() {
+        add("Kistana\\Many");
+        Batch batch(db);
+        for (int i = 0; i < kMany; ++i)
+            AddChild("Kistana\\Many", QString("Kistana\\Many\\f%1.txt").arg(i, 5, 10, QChar('0')), kFileType, db);
+    }
+    static constexpr int kMany = 17000;
     static QStringList Paths(const std::vector<ChildEntry>& found) {
         QStringList paths;
         for (const ChildEntry& entry : found)
@@ -80,6 +90,18 @@ TEST_F(SearchTest, KeepsInStepWithChanges) {
     EXPECT_EQ(find(index, "3.jpg").size(), 3);
 }
 
+// A search inside a transaction sees its changes; once they are rolled back, the next search does not.
+TEST_F(SearchTest, ASearchBeforeARollbackIsNotLeftBehind) {
+    NameIndex index(db);
+    EXPECT_EQ(find(index, "3.jpg").size(), 1);
+    {
+        Savepoint undone(Databases::Get(db));
+        add("Kistana\\Alpha\\never 3.jpg");
+        EXPECT_EQ(find(index, "3.jpg").size(), 2);
+    }
+    EXPECT_EQ(find(index, "3.jpg"), QStringList{"Kistana\\Zeta\\Deep\\Été 3.jpg"});
+}
+
 // Entries no folder of the tree reaches (another folder's list, the password record) are not items.
 TEST_F(SearchTest, OnlyItemsOfTheTreeAreFound) {
     AddChild("Kistana\\Gone", "Kistana\\Gone\\été lost.jpg", kFileType, db);
@@ -107,6 +129,74 @@ TEST_F(SearchTest, DamageIsWalkedAroundOrReported) {
     FlipBit(db, (lists - 1) * kCipherPageSize + kCipherPageSize / 3);
     EXPECT_TRUE(find(index, "ДОМ").isEmpty());
     EXPECT_EQ(unreadable, QStringList{"Kistana"});
+}
+
+// Read on its own thread, the table finds what a search reading the lists itself finds.
+TEST_F(SearchTest, TheListsReadOnAThreadAreSearchedAlike) {
+    addMany();
+    NameBuilder builder;
+    ASSERT_TRUE(builder.start(db));
+    builder.wait();
+    ASSERT_TRUE(builder.result().ok());
+    const NameTable table = builder.take();
+    ASSERT_TRUE(table.complete());
+    for (const char* part : {"ÉTÉ", "e", "f16999", "1.txt"}) {
+        std::vector<ChildEntry> found;
+        table.walk(kRootName, NamePart(QString::fromUtf8(part)), found);
+        EXPECT_EQ(Paths(found), Paths(FindItems(db, NamePart(QString::fromUtf8(part)), {}))) << part;
+    }
+}
+
+// Whatever the background read has reached when the container changes, the next search finds the changes: with the
+// read paused as a command pauses it, or still reading (a write then waits for it), or with the connection opened
+// anew meanwhile (the container rebuilt), which throws the read away.
+TEST_F(SearchTest, ChangesWhileTheListsAreReadInTheBackgroundAreFound) {
+    enum class During { Paused, Reading, Reopened };
+    const struct {
+        During during;
+        bool resume; // the read goes on before the search, rather than the search reading what is left
+    } cases[] = {{During::Paused, true}, {During::Paused, false}, {During::Reading, false}, {During::Reopened, true}};
+    int round = 0;
+    for (const auto& c : cases) {
+        fill(QString("c%1.kst").arg(round++));
+        addMany();
+        NameIndex index(db);
+        index.buildInBackground();
+        if (c.during != During::Reading)
+            index.pauseBuilding();
+        if (c.during == During::Reopened)
+            Databases::Close(db);
+        // Rows early and late in the table: added, renamed and removed.
+        add("Kistana\\Alpha\\new 3.jpg");
+        EXPECT_TRUE(
+            RenameChild("Kistana\\Zeta\\Deep", "Kistana\\Zeta\\Deep\\Été 3.jpg", "Kistana\\Zeta\\Deep\\old.jpg", db)
+                .ok());
+        EXPECT_TRUE(RemoveChild("Kistana\\Zeta", "Kistana\\Zeta\\ÉTÉ 2.txt", db).ok());
+        EXPECT_TRUE(RemoveChild("Kistana\\Many", "Kistana\\Many\\f16999.txt", db).ok());
+        if (c.resume)
+            index.resumeBuilding();
+        const int at = round;
+        EXPECT_EQ(find(index, "3.jpg"), QStringList{"Kistana\\Alpha\\new 3.jpg"}) << at;
+        EXPECT_EQ(find(index, "old"), QStringList{"Kistana\\Zeta\\Deep\\old.jpg"}) << at;
+        EXPECT_EQ(find(index, "ÉTÉ"), QStringList{"Kistana\\été.jpg"}) << at;
+        EXPECT_EQ(find(index, "f1699"),
+                  (QStringList{"Kistana\\Many\\f16990.txt", "Kistana\\Many\\f16991.txt", "Kistana\\Many\\f16992.txt",
+                               "Kistana\\Many\\f16993.txt", "Kistana\\Many\\f16994.txt", "Kistana\\Many\\f16995.txt",
+                               "Kistana\\Many\\f16996.txt", "Kistana\\Many\\f16997.txt", "Kistana\\Many\\f16998.txt"}))
+            << at;
+    }
+}
+
+// An index let go while its lists are being read stops the reading first: the container can be locked at once.
+TEST_F(SearchTest, AnIndexLetGoWhileReadingLeavesTheContainerFree) {
+    addMany();
+    {
+        NameIndex index(db);
+        index.buildInBackground();
+    }
+    ASSERT_TRUE(LockContainer(db).ok());
+    EXPECT_EQ(UnlockContainer(db), ContainerState::Locked);
+    EXPECT_EQ(FindItems(db, NamePart("f16999"), {}).size(), 1u);
 }
 
 } // namespace

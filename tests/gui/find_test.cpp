@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "shell/ui/FindWindow.h"
+#include "store/Container.h"
 #include "store/Settings.h"
 
 #include <QAbstractItemModel>
@@ -18,6 +19,26 @@ namespace {
 
 class FindTest : public WindowTest {
 protected:
+    // Opens a container of `count` files in "Kistana\\Many" besides `children`: enough for the window to be still
+    // reading their names in the background when the test goes on.
+    QString openLarge(const QString& name, const QStringList& children, int count) {
+        const QString file = path(name);
+        MakeContainer(file);
+        for (const QString& child : children)
+            addChild(file, child);
+        addChild(file, "Kistana\\Many");
+        {
+            Batch batch(file);
+            for (int i = 0; i < count; ++i)
+                addChild(file, QString("Kistana\\Many\\f%1.txt").arg(i, 5, 10, QChar('0')));
+        }
+        window.OpenComputer(file);
+        return file;
+    }
+    void find(const QString& part) {
+        prompts.texts = {part};
+        window.action("mnuFind")->trigger();
+    }
     // The results window's rows as "name|folder".
     QStringList results() const {
         const QAbstractItemModel* model = window.findWindow()->List->model();
@@ -48,6 +69,39 @@ TEST_F(FindTest, ListsEveryMatchWithItsFolderAndGoesToTheOneOpened) {
     // A cancelled question searches nothing; the last results stay.
     window.action("mnuFind")->trigger();
     EXPECT_EQ(results().size(), 2);
+}
+
+// The names are read in the background from the opening on: a command meanwhile pauses the reading and its changes
+// are found; Defragment, which makes the container anew, throws the reading away, and so does closing it.
+TEST_F(FindTest, CommandsWhileTheNamesAreReadAreFound) {
+    const QString file = openLarge("c.kst", {"Kistana\\Zeta", "Kistana\\Zeta\\Été.txt", "Kistana\\a.txt"}, 17000);
+    window.runExclusive("Rename", [&] {
+        RenameChild("Kistana\\Zeta", "Kistana\\Zeta\\Été.txt", "Kistana\\Zeta\\summer.txt", file);
+        RemoveChild("Kistana\\Many", "Kistana\\Many\\f16999.txt", file);
+        addChild(file, "Kistana\\été new.txt");
+    });
+    find("été");
+    EXPECT_EQ(results(), QStringList{"été new.txt|Kistana"});
+    find("f1699");
+    EXPECT_EQ(results().size(), 9);
+
+    window.mnuClose();
+    openLarge("d.kst", {"Kistana\\Zeta", "Kistana\\Zeta\\Été.txt"}, 17000);
+    window.action("mnuDefrag")->trigger();
+    find("été");
+    EXPECT_EQ(results(), QStringList{"Été.txt|Kistana\\Zeta"});
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
+// Closing the container while its names are read lets go of it at once: it is locked, and the next container's
+// Find knows nothing of it.
+TEST_F(FindTest, ClosingWhileTheNamesAreReadLocksTheContainer) {
+    const QString file = openLarge("big.kst", {"Kistana\\old.txt"}, 17000);
+    window.mnuClose();
+    EXPECT_FALSE(OpensAsContainer(file));
+    openContainer({"Kistana\\new.txt"});
+    find(".txt");
+    EXPECT_EQ(results(), QStringList{"new.txt|Kistana"});
 }
 
 class ThumbnailsTest : public WindowTest {

@@ -209,7 +209,11 @@ bool Form1::runExclusive(const QString& caption, const std::function<void()>& wo
         }
         // The work may change the container: nothing else reads it meanwhile.
         m_thumbnails->stop();
+        if (m_names)
+            m_names->pauseBuilding();
         work();
+        if (m_names)
+            m_names->resumeBuilding();
     }
     // The refusals it caused no longer hold.
     if (SB1->currentMessage() == WaitMessage(caption))

@@ -77,6 +77,8 @@ void Form1::offerChangedCopies() {
 }
 
 void Form1::leaveContainer() {
+    // Its reader lets go of the container before anything is written to it.
+    m_names.reset();
     offerChangedCopies();
     const QString left = m_session.path();
     m_thumbnails->shown(QString(), QString());
@@ -84,7 +86,6 @@ void Form1::leaveContainer() {
         m_find->clear();
         m_find->hide();
     }
-    m_names.reset();
     if (StoreResult r = m_session.close(); !r.ok())
         m_prompts.showError(QStringLiteral("%1 could not be locked: %2").arg(QDir::toNativeSeparators(left), r.message),
                             QStringLiteral("Error"));
@@ -105,6 +106,9 @@ void Form1::OpenComputer(const QString& DBaseAddress) {
         return;
     }
     offerChangedCopies();
+    // Read while the user looks around, so that the first Find has little or nothing left to wait for.
+    m_names = std::make_unique<NameIndex>(m_session.path());
+    m_names->buildInBackground();
     LoadLV(Text1->text());
     updateCaption();
 }

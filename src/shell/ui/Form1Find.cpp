@@ -10,6 +10,7 @@
 #include "store/TreeKeys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 
 void Form1::registerFindCommands() {
@@ -25,11 +26,18 @@ void Form1::mnuFind() {
         m_prompts.inputText(QStringLiteral("Find the items whose name holds:"), QStringLiteral("Find"), QString());
     if (part.isEmpty())
         return;
+    if (!m_names)
+        m_names = std::make_unique<NameIndex>(m_session.path());
+    // The names may still be being read since the container opened: what is left of that is waited for here.
+    const bool waiting = m_names->building();
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList unreadable;
-    std::vector<ChildEntry> found =
-        FindItems(m_session.path(), NamePart(part), [&](const QString& folder, const StoreResult& error) {
-            unreadable << folder + ": " + error.message;
-        });
+    std::vector<ChildEntry> found = m_names->find(NamePart(part), [&](const QString& folder, const StoreResult& error) {
+        unreadable << folder + ": " + error.message;
+    });
+    if (waiting)
+        QApplication::restoreOverrideCursor();
     if (!m_find) {
         // A window of its own, not kept above the main window, so the item it goes to is not hidden behind it.
         m_find = std::make_unique<FindWindow>();
