@@ -54,9 +54,7 @@ double CpuSeconds() {
 
 // Seconds of each of `runs` runs of a command of ours, each in its own child process, with the highest peak memory
 // and the median CPU time: on a machine shared with other work the wall time says more about the load than about us.
-// `before` (when given) runs in the child before the clock starts.
-std::vector<double> OurRuns(int runs, double& peakMB, const std::function<void(int)>& command,
-                            const std::function<void()>& before = {}) {
+std::vector<double> OurRuns(int runs, double& peakMB, const std::function<void(int)>& command) {
     std::vector<double> seconds;
     std::vector<double> cpu;
     peakMB = 0;
@@ -66,8 +64,6 @@ std::vector<double> OurRuns(int runs, double& peakMB, const std::function<void(i
         if (pipe(pipeEnds) != 0)
             return seconds;
         InChild([&] {
-            if (before)
-                before();
             const double cpuBefore = CpuSeconds();
             const double s = Seconds([&] { command(i); });
             const double result[3] = {s, PeakMemoryMB(), CpuSeconds() - cpuBefore};
@@ -138,22 +134,12 @@ void Tree(const QString& dir) {
     });
     Report("Copy and Paste", pasted, peak, "cp -r + sync", cp, 0.5);
     Rest();
-    const auto rename = [&](int i) {
+    const auto renamed = OurRuns(kRuns, peak, [&](int i) {
         const QString names[] = {QStringLiteral("Kistana\\tree"), QStringLiteral("Kistana\\renamed")};
         if (StoreResult r = Rename(names[i % 2], names[(i + 1) % 2], db); !r.ok())
             std::printf("  rename failed: %s\n", qPrintable(r.message));
-    };
-    const auto renamed = OurRuns(kRuns, peak, rename);
+    });
     Report("Rename of the top folder", renamed, peak, "its Import", imported, 0.1, true);
-    // Every figure above includes opening the container, which derives its key; the window renames in a container
-    // it holds open.
-    const auto openContainer = [&] { Databases::Get(db); };
-    const auto opened = OurRuns(kRuns, peak, [&](int) { openContainer(); });
-    std::printf("  %-24s %s\n", "Opening the container", qPrintable(Spread(opened)));
-    const auto renamedOpen = OurRuns(
-        kRuns, peak, [&](int i) { rename(i + kRuns); }, openContainer);
-    Report("Rename, container open", renamedOpen, peak, "Import less opening", {Median(imported) - Median(opened)}, 0.1,
-           true);
     double counted = 0;
     const auto properties = OurRuns(kRuns, peak, [&](int) {
         SizeTotals totals;

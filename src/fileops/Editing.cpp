@@ -87,19 +87,24 @@ StoreResult CopyTree(const ChildEntry& item, const QString& NewName, const QStri
     return StoreResult::Success();
 }
 
-// Moves the entries beneath the folder `OldName` to the folder `NewName`, a list at a time.
+// Moves the children of the folder `OldName` to the folder `NewName`, each child's new entry and subtree before its
+// old entry goes.
 StoreResult RenameTree(const QString& OldName, const QString& NewName, const QString& container,
                        ProgressView* progress) {
-    QStringList paths, types;
-    if (StoreResult r = MoveChildren(OldName, NewName, paths, types, container); !r.ok())
+    QList<ChildEntry> children;
+    if (StoreResult r = OwnChildren(OldName, children, container); !r.ok())
         return r;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (types[i] != kFileType) {
-            if (StoreResult r = RenameTree(paths[i], ChildPath(NewName, NameOf(paths[i])), container, progress);
-                !r.ok())
-                return r;
-        }
-        ItemDone(paths[i], progress);
+    for (const ChildEntry& child : children) {
+        const QString target = ChildPath(NewName, NameOf(child.path));
+        StoreResult r = AddChild(NewName, target, child.type, container);
+        if (r.ok())
+            r = child.type == kFileType ? RenameRecordKey(kFiles, child.path, target, container)
+                                        : RenameTree(child.path, target, container, progress);
+        if (r.ok())
+            r = RemoveChild(OldName, child.path, container);
+        if (!r.ok())
+            return r;
+        ItemDone(child.path, progress);
     }
     return StoreResult::Success();
 }

@@ -1,6 +1,5 @@
 #include "ModDataBase.h"
 
-#include "ChildEntry.h"
 #include "PieceHandoff.h"
 #include "TreeKeys.h"
 
@@ -53,14 +52,6 @@ bool HasTable(Connection* db, const QString& table) {
            SQLITE_ROW;
 }
 
-// The statement that gives the first record of key ?1 in `table` the key ?2.
-QByteArray RenameKeySql(const QString& table) {
-    return Sql(
-        "UPDATE %1 SET TreeKey = ?2 WHERE rowid = (SELECT rowid FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY "
-        "rowid LIMIT 1);",
-        table);
-}
-
 // Where a stored value lives: the Files record itself, then its FileSegments records in order.
 struct Segment {
     const char* table;
@@ -80,20 +71,18 @@ StoreResult FirstFileRow(Connection* db, const QString& key, qint64& row) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? StoreResult::Success() : ReadFailure(db, rc, key);
 }
 
-// The sizes the layout allows (see kPieceSize), the filler byte counted with the last piece. A content has at least
-// one piece: a Files record without any lost them all.
+// Every piece after the first holds kPieceSize bytes, the last one the filler byte besides; the first, odd-sized
+// piece is shorter than a full one when others follow.
 StoreResult CheckSizes(const QString& key, const std::vector<Segment>& pieces) {
     const size_t n = pieces.size();
-    if (n == 0)
-        return Damage(key, QStringLiteral("a piece is missing or misnumbered"));
-    bool sound = pieces[0].size >= 1 && pieces[0].size <= kPieceSize + (n == 1 ? 1 : 0);
+    bool sound = n < 2 || pieces[0].size < kPieceSize;
     for (size_t i = 1; i < n; ++i)
         sound = sound && pieces[i].size == kPieceSize + (i + 1 == n ? 1 : 0);
     return sound ? StoreResult::Success() : Damage(key, QStringLiteral("a piece has the wrong size"));
 }
 
-// The pieces of the value whose Files record is `fileRow` (none for 0), checked against the layout of either kind:
-// the Files value unless it is empty, then FileSegments numbered 1, 2, ...
+// The pieces of the value that starts in the Files record `fileRow` (none for 0 or a record without value), checked
+// against the layout every writer makes: the odd-sized piece in the Files record, then FileSegments numbered 1, 2, ...
 StoreResult PiecesOf(Connection* db, const QString& key, qint64 fileRow, std::vector<Segment>& pieces) {
     pieces.clear();
     if (fileRow == 0)
@@ -102,13 +91,13 @@ StoreResult PiecesOf(Connection* db, const QString& key, qint64 fileRow, std::ve
         Statement q = db->prepare("SELECT length(ValueKey) FROM Files WHERE rowid = ?1;");
         if (const int rc = q.bind(1, fileRow).step(); rc != SQLITE_ROW)
             return ReadFailure(db, rc, key);
-        if (q.int64(0) > 0)
+        if (!q.isNull(0))
             pieces.push_back({"Files", fileRow, q.int64(0)});
     }
     Statement q = db->prepare("SELECT rowid, Seq, length(ValueKey) FROM FileSegments WHERE FileRow = ?1 ORDER BY Seq;");
     int rc = q.bind(1, fileRow).step();
-    for (qint64 seq = 1; rc == SQLITE_ROW; rc = q.step(), ++seq) {
-        if (q.int64(1) != seq)
+    for (; rc == SQLITE_ROW; rc = q.step()) {
+        if (pieces.empty() || q.int64(1) != qint64(pieces.size()))
             return Damage(key, QStringLiteral("a piece is missing or misnumbered"));
         pieces.push_back({"FileSegments", q.int64(0), q.int64(2)});
     }
@@ -213,44 +202,39 @@ StoreResult CheckFiller(Connection* db, const QString& key, const std::vector<Se
     return r.ok() ? in.readFiller() : r;
 }
 
-// Writes a new value for `key`: its Files record, holding none of its bytes, then its pieces as FileSegments.
+// Appends the pieces of a new value for `key`: the first becomes its Files record, the rest FileSegments.
 class ValueWriter {
 public:
     ValueWriter(Connection* db, const QString& key) : m_db(db), m_key(key) {}
 
-    // Makes the Files record; before any piece.
-    StoreResult begin() {
-        const int rc = m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, X'');").bind(1, m_key).step();
-        if (rc != SQLITE_DONE)
-            return m_db->lastError(rc);
-        m_fileRow = sqlite3_last_insert_rowid(m_db->handle());
-        return StoreResult::Success();
-    }
-
-    // Appends a piece, followed by the filler byte when `addFiller` (the last piece of a file). An empty piece that is
-    // not the last (the odd-sized piece of a whole number of pieces) is no record. The record is made with zeros in
-    // the piece's place and the bytes are written into it: bound as a value, the piece would first be copied whole
-    // into a record of the engine's own.
+    // Appends a piece, followed by the filler byte when `addFiller` (the last piece of a file). The record is made with
+    // zeros in the piece's place and the bytes are written into it: bound as a value, the piece would first be copied
+    // whole into a record of the engine's own.
     StoreResult append(const char* data, qint64 length, bool addFiller) {
-        const qint64 stored = length + (addFiller ? 1 : 0);
-        if (stored == 0)
-            return StoreResult::Success();
-        const int rc = m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?2, zeroblob(?3));")
-                           .bind(1, m_fileRow)
-                           .bind(2, ++m_seq)
-                           .bind(3, stored)
-                           .step();
+        const char* table = m_seq == 0 ? "Files" : "FileSegments";
+        Statement insert =
+            m_seq == 0
+                ? m_db->prepare("INSERT INTO Files (TreeKey, ValueKey) VALUES (?1, zeroblob(?2));")
+                : m_db->prepare("INSERT INTO FileSegments (FileRow, Seq, ValueKey) VALUES (?1, ?3, zeroblob(?2));");
+        if (m_seq == 0)
+            insert.bind(1, m_key);
+        else
+            insert.bind(1, m_fileRow).bind(3, m_seq);
+        const int rc = insert.bind(2, length + (addFiller ? 1 : 0)).step();
         if (rc != SQLITE_DONE)
             return m_db->lastError(rc);
-        return length > 0 ? writeInto(sqlite3_last_insert_rowid(m_db->handle()), data, length) : StoreResult::Success();
+        const qint64 row = sqlite3_last_insert_rowid(m_db->handle());
+        if (m_seq++ == 0)
+            m_fileRow = row;
+        return length > 0 ? writeInto(table, row, data, length) : StoreResult::Success();
     }
-    // The Files record of the value; 0 before begin().
+    // The Files record of the value; 0 before the first piece.
     qint64 fileRow() const { return m_fileRow; }
 
 private:
-    StoreResult writeInto(qint64 row, const char* data, qint64 length) {
+    StoreResult writeInto(const char* table, qint64 row, const char* data, qint64 length) {
         sqlite3_blob* blob = nullptr;
-        int rc = sqlite3_blob_open(m_db->handle(), "main", "FileSegments", "ValueKey", row, 1, &blob);
+        int rc = sqlite3_blob_open(m_db->handle(), "main", table, "ValueKey", row, 1, &blob);
         if (rc == SQLITE_OK)
             rc = sqlite3_blob_write(blob, data, int(length), 0);
         const int closed = sqlite3_blob_close(blob);
@@ -265,7 +249,7 @@ private:
     qint64 m_fileRow = 0;
 };
 
-// Removes the stored value whose Files record is `fileRow`; nothing for 0.
+// Removes the stored value that starts in the Files record `fileRow`; nothing for 0.
 StoreResult DeleteFileRowsOf(Connection* db, qint64 fileRow) {
     int rc = db->prepare("DELETE FROM FileSegments WHERE FileRow = ?1;").bind(1, fileRow).step();
     if (rc == SQLITE_DONE)
@@ -273,7 +257,7 @@ StoreResult DeleteFileRowsOf(Connection* db, qint64 fileRow) {
     return Done(db, rc);
 }
 
-// Removes every stored value of `key` but the one whose Files record is `keepRow` (0 keeps none). Most
+// Removes every stored value of `key` but the one that starts in the Files record `keepRow` (0 keeps none). Most
 // keys have no other value (a file stored for the first time): one lookup tells so, where deleting by key would
 // search twice.
 StoreResult DeleteOtherFileRows(Connection* db, const QString& key, qint64 keepRow) {
@@ -450,9 +434,9 @@ StoreResult DeleteRecord(const QString& table, const QString& key, const QString
 }
 
 namespace {
-// ListEntries, naming the list `what` in a failure; `rows` (when given) gets the records' row numbers.
+// ListEntries, naming the list `what` in a failure.
 StoreResult ListRecords(const QString& table, const QString& key, const QString& what, QStringList& values,
-                        QStringList& types, const QString& path, std::vector<qint64>* rows = nullptr) {
+                        QStringList& types, const QString& path) {
     values.clear();
     types.clear();
     StoreResult error;
@@ -460,8 +444,8 @@ StoreResult ListRecords(const QString& table, const QString& key, const QString&
     if (!db)
         return error;
     const char* sql = table == kMainKeys
-                          ? "SELECT ValueKey, TypeKey, rowid FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;"
-                          : "SELECT ValueKey, NULL, rowid FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;";
+                          ? "SELECT ValueKey, TypeKey FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;"
+                          : "SELECT ValueKey, NULL FROM %1 WHERE TreeKey = ?1 COLLATE KFOLD ORDER BY rowid;";
     Statement q = db->prepare(Sql(sql, table));
     if (!q.valid()) // a table not made yet holds no list
         return db->lastError(q.prepareCode());
@@ -470,8 +454,6 @@ StoreResult ListRecords(const QString& table, const QString& key, const QString&
     while ((rc = q.step()) == SQLITE_ROW) {
         values << q.text(0);
         types << q.text(1);
-        if (rows)
-            rows->push_back(q.int64(2));
     }
     // A list cut short by a damaged page must not pass for a whole one.
     if (rc != SQLITE_DONE) {
@@ -537,7 +519,14 @@ StoreResult RemoveEntry(const QString& table, const QString& key, const QString&
 StoreResult RenameRecordKey(const QString& table, const QString& oldKey, const QString& newKey, const QString& path) {
     StoreResult error;
     Connection* db = Open(table, path, &error);
-    return db ? Done(db, db->prepare(RenameKeySql(table)).bind(1, oldKey).bind(2, newKey).step()) : error;
+    if (!db)
+        return error;
+    return Done(db, db->prepare(Sql("UPDATE %1 SET TreeKey = ?2 WHERE rowid = (SELECT rowid FROM %1 WHERE TreeKey = "
+                                    "?1 COLLATE KFOLD ORDER BY rowid LIMIT 1);",
+                                    table))
+                        .bind(1, oldKey)
+                        .bind(2, newKey)
+                        .step());
 }
 
 StoreResult CopyRecord(const QString& table, const QString& key, const QString& newKey, const QString& path,
@@ -570,12 +559,11 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
     // A copy of a value that lost its last piece would pass every later size check.
     if (r.ok())
         r = CheckFiller(db, key, pieces);
-    if (!r.ok() || pieces.empty()) // nothing stored: nothing to copy
+    if (!r.ok())
         return r;
     // Each piece goes through one buffer: a statement that reads the table it writes would first gather what it
     // reads in a temporary table, writing every piece twice more.
     ValueWriter out(db, newKey);
-    r = out.begin();
     QByteArray buffer;
     const qint64 total = TotalOf(pieces);
     qint64 done = 0;
@@ -623,8 +611,6 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
     const qint64 length = file.size();
     const qint64 full = length / kPieceSize;
     ValueWriter out(db, key);
-    if (StoreResult r = out.begin(); !r.ok())
-        return r;
     // The worker reads the next piece of the file while this thread stores the one before.
     PieceHandoff pieces(full + 1);
     const auto readPiece = [&](qint64 k, qint64 n) {
@@ -807,51 +793,6 @@ StoreResult RenameChild(const QString& folder, const QString& oldChildPath, cons
     if (StoreResult r = AddChild(folder, newChildPath, types[found], path); !r.ok())
         return r;
     return step.release();
-}
-
-StoreResult MoveChildren(const QString& folder, const QString& newFolder, QStringList& paths, QStringList& types,
-                         const QString& path) {
-    paths.clear();
-    types.clear();
-    StoreResult error;
-    Connection* db = Open(kMainKeys, path, &error);
-    if (!db)
-        return error;
-    QStringList listed, listedTypes;
-    std::vector<qint64> listedRows;
-    if (StoreResult r = ListRecords(kMainKeys, ListKeyOf(folder), QStringLiteral("The list of %1").arg(folder), listed,
-                                    listedTypes, path, &listedRows);
-        !r.ok())
-        return r;
-    std::vector<qint64> rows;
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        if (IsChildOf(listed[i], folder)) {
-            rows.push_back(listedRows[size_t(i)]);
-            paths << listed[i];
-            types << listedTypes[i];
-        }
-    }
-    // Inside a transaction a savepoint would copy every page it touches to the statement journal; there the caller's
-    // transaction takes back a move that fails half-way.
-    std::optional<Savepoint> step;
-    if (!db->inTransaction())
-        step.emplace(db);
-    const QString newKey = ListKeyOf(newFolder);
-    const QByteArray renameFile = RenameKeySql(kFiles);
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString target = newFolder + QLatin1Char('\\') + NameOf(paths[i]);
-        // Changed in place, each entry keeps its row number and with it its place in the list.
-        int rc = db->prepare("UPDATE MainKeys SET TreeKey = ?2, ValueKey = ?3 WHERE rowid = ?1;")
-                     .bind(1, rows[size_t(i)])
-                     .bind(2, newKey)
-                     .bind(3, target)
-                     .step();
-        if (rc == SQLITE_DONE && types[i] == kFileType)
-            rc = db->prepare(renameFile).bind(1, paths[i]).bind(2, target).step();
-        if (rc != SQLITE_DONE)
-            return db->lastError(rc);
-    }
-    return step ? step->release() : StoreResult::Success();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

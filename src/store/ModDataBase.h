@@ -12,15 +12,10 @@
 // does one job on it. Reads absorb every failure and give their defaults; writes give a StoreResult that most
 // callers may ignore. Keys match TreeKey ignoring letter case for all of Unicode; records list in the order added.
 
-// Contents move in pieces of this many bytes, the odd-sized piece first. A content is a Files record (TreeKey = the
-// item path) and its pieces in FileSegments records (FileRow = the Files rowid, Seq = 1, 2, ... without a gap). The
-// Files record holds no byte of the content, so renaming an item rewrites one small record and never a content.
-// Containers written before kept the odd-sized piece in the Files value; every reader takes both by one rule: the
-// pieces are the Files value unless it is empty, then the FileSegments in order. Counting the filler byte with the
-// last piece, the first piece holds 1 to kPieceSize bytes (one more when it is also the last), every later one
-// exactly kPieceSize (one more for the last). An empty file is the filler byte alone; a content of a whole number of
-// pieces has an empty Files value and so lies the same in both. So no record nears SQLite's limit of 1,000,000,000
-// bytes, a file of any size fits, and each piece is written once, straight from memory.
+// Contents move in pieces of this many bytes, the odd-sized piece first. A stored value keeps its first
+// (odd-sized) piece in its Files record and each further piece in a FileSegments record (FileRow = the Files
+// rowid, Seq = 1, 2, ...), the filler byte closing the last one. So no record nears SQLite's limit of
+// 1,000,000,000 bytes, a file of any size fits, and each piece is written once, straight from memory.
 constexpr qint64 kPieceSize = 7'500'000;
 
 // Replaces any file at `path` by a new database without tables, keyed with the database password, or over `salt`
@@ -90,12 +85,6 @@ StoreResult AddChild(const QString& folder, const QString& childPath, const QStr
 StoreResult RemoveChild(const QString& folder, const QString& childPath, const QString& path);
 StoreResult RenameChild(const QString& folder, const QString& oldChildPath, const QString& newChildPath,
                         const QString& path);
-// Files the entries of `folder`'s own list (not those of a folder sharing its list) under `newFolder` instead, each
-// named `newFolder`\<its name>, in their stored order; a file's content follows its entry. Subfolders keep their own
-// lists: the caller moves those in turn. `paths` and `types` get the moved entries as they were. Inside a
-// transaction a failure leaves some entries moved, for the transaction to take back.
-StoreResult MoveChildren(const QString& folder, const QString& newFolder, QStringList& paths, QStringList& types,
-                         const QString& path);
 
 // Numbered lists: records keyed "0", "1", ...; "Nothing" marks a free slot, the first missing slot ends the list.
 int AddToNumberedList(const QString& table, const QString& value, const QString& path);

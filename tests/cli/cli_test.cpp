@@ -361,15 +361,13 @@ TEST_F(CliTest, CheckFindsEachKindOfDamage) {
         QByteArray line; // the problem as printed
     };
     const QList<DamageCase> cases = {
-        {"a missing last piece", "DELETE FROM FileSegments WHERE Seq = 2;",
+        {"a missing last piece", "DELETE FROM FileSegments;",
          "Kistana\\Docs\\two.bin is damaged in the container: its filler byte is missing"},
-        {"a piece of the wrong size", "UPDATE FileSegments SET ValueKey = substr(ValueKey, 1, 100) WHERE Seq = 2;",
+        {"a piece of the wrong size", "UPDATE FileSegments SET ValueKey = substr(ValueKey, 1, 100);",
          "Kistana\\Docs\\two.bin is damaged in the container: a piece has the wrong size"},
-        {"a misnumbered piece", "UPDATE FileSegments SET Seq = 3 WHERE Seq = 2;",
+        {"a misnumbered piece", "UPDATE FileSegments SET Seq = 2;",
          "Kistana\\Docs\\two.bin is damaged in the container: a piece is missing or misnumbered"},
-        {"a missing filler byte",
-         "UPDATE FileSegments SET ValueKey = X'41' WHERE FileRow = (SELECT rowid FROM Files WHERE "
-         "TreeKey = 'Kistana\\Docs\\a.txt');",
+        {"a missing filler byte", "UPDATE Files SET ValueKey = X'41' WHERE TreeKey = 'Kistana\\Docs\\a.txt';",
          "Kistana\\Docs\\a.txt is damaged in the container: its filler byte is missing"},
         {"an orphaned content", "DELETE FROM MainKeys WHERE ValueKey = 'Kistana\\top.bin';",
          "Kistana\\top.bin is stored, but no folder lists it as a file."},
@@ -378,7 +376,7 @@ TEST_F(CliTest, CheckFindsEachKindOfDamage) {
         {"a listed file without content", "DELETE FROM Files WHERE TreeKey = 'Kistana\\-l\\x.txt';",
          "Kistana\\-l\\x.txt is listed as a file, but its content is missing."},
         {"pieces of a content that is gone", "DELETE FROM Files WHERE TreeKey = 'Kistana\\Docs\\two.bin';",
-         "2 pieces are left of a content that is gone"},
+         "1 piece is left of a content that is gone"},
     };
     const QString pristine = path("pristine.kst");
     ASSERT_TRUE(QFile::copy(container, pristine));
@@ -403,7 +401,7 @@ TEST_F(CliTest, CatOfADamagedContentWritesNothingWrong) {
         ASSERT_TRUE(MakeFile("Kistana\\two.bin", writeFile("two.bin", Pattern(7'500'000 + 10)), container).ok());
         ASSERT_TRUE(session.close().ok());
     }
-    damage("UPDATE FileSegments SET Seq = 3 WHERE Seq = 2;");
+    damage("UPDATE FileSegments SET Seq = 2;");
     const CliOutcome result = run({"cat", container, "two.bin"});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.out.isEmpty());

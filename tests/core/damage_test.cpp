@@ -4,7 +4,6 @@
 #include "fileops/Export.h"
 #include "fileops/ItemFailures.h"
 #include "store/ChildEntry.h"
-#include "store/ContainerCheck.h"
 #include "store/ModDataBase.h"
 
 #include <QFile>
@@ -12,7 +11,7 @@
 
 namespace {
 
-// A small odd piece in FileSegments 1, then two full pieces in FileSegments 2 and 3.
+// A small odd piece in Files, then two full pieces in FileSegments 1 and 2.
 constexpr qint64 kTwoPieces = 2 * kPieceSize + 10;
 // A content in one piece that spans several pages of the container.
 constexpr qint64 kSomePages = 200'000;
@@ -91,54 +90,31 @@ TEST_P(StoredDamageTest, ReadersReportDamageAndWriteNothing) {
     const qint64 size = GetStoredSize(kKey, db, &sized);
     EXPECT_EQ(sized.damaged(), sizeRefused);
     EXPECT_EQ(size == 0, sizeRefused);
-
-    // The check names the content, or finds the page that failed its check (SQLite's finding, which names no item).
-    QStringList found;
-    CheckContainer(db, [&](const ContainerProblem& p) { found << p.text(); });
-    EXPECT_TRUE(!found.filter(kKey + " is damaged in the container").isEmpty() ||
-                !found.filter("*** in database main ***").isEmpty())
-        << found.join('\n').toStdString();
-}
-
-// Sets the value of every piece numbered `seq` to the SQL expression `value` (of the old value, ValueKey).
-std::function<void(DamageTest&)> SetPiece(int seq, const QString& value) {
-    return [=](DamageTest& t) {
-        t.sql(QStringLiteral("UPDATE FileSegments SET ValueKey = %1 WHERE Seq = %2;")
-                  .arg(value)
-                  .arg(seq)
-                  .toUtf8()
-                  .constData());
-    };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredDamageTest,
     ::testing::Values(
-        DamageCase{"PieceDeleted", kTwoPieces, [](DamageTest& t) { t.sql("DELETE FROM FileSegments WHERE Seq = 2;"); },
+        DamageCase{"PieceDeleted", kTwoPieces, [](DamageTest& t) { t.sql("DELETE FROM FileSegments WHERE Seq = 1;"); },
                    SeenBy::Layout},
         DamageCase{"LastPieceDeleted", kTwoPieces,
-                   [](DamageTest& t) { t.sql("DELETE FROM FileSegments WHERE Seq = 3;"); }, SeenBy::Layout},
-        DamageCase{"OnlyPieceDeleted", kSomePages, [](DamageTest& t) { t.sql("DELETE FROM FileSegments;"); },
-                   SeenBy::Layout},
+                   [](DamageTest& t) { t.sql("DELETE FROM FileSegments WHERE Seq = 2;"); }, SeenBy::Layout},
         DamageCase{"PieceRenumbered", kTwoPieces,
-                   [](DamageTest& t) { t.sql("UPDATE FileSegments SET Seq = 4 WHERE Seq = 3;"); }, SeenBy::Layout},
-        DamageCase{"PieceAdded", kTwoPieces,
-                   [](DamageTest& t) {
-                       t.sql("INSERT INTO FileSegments (FileRow, Seq, ValueKey) SELECT FileRow, 4, X'00' FROM "
-                             "FileSegments WHERE Seq = 3;");
-                   },
-                   SeenBy::Layout},
-        DamageCase{"FirstPieceEmptied", kTwoPieces, SetPiece(1, "X''"), SeenBy::Layout},
-        DamageCase{"PieceOfWrongSize", kTwoPieces, SetPiece(2, "substr(ValueKey, 2)"), SeenBy::Layout},
-        DamageCase{"FillerMissing", kTwoPieces, SetPiece(3, "substr(ValueKey, 1, length(ValueKey) - 1)"),
-                   SeenBy::Layout},
-        DamageCase{"FillerMissingInOnePiece", kSomePages, SetPiece(1, "substr(ValueKey, 1, length(ValueKey) - 1)"),
-                   SeenBy::Filler},
-        DamageCase{"OnePieceTooLong", kSomePages, SetPiece(1, QStringLiteral("zeroblob(%1)").arg(kPieceSize + 2)),
-                   SeenBy::Layout},
-        // A Files value beside the pieces makes it the first piece, and the first of the others the wrong size.
-        DamageCase{"FilesValueBesideThePieces", kSomePages,
-                   [](DamageTest& t) { t.sql("UPDATE Files SET ValueKey = X'41';"); }, SeenBy::Layout},
+                   [](DamageTest& t) { t.sql("UPDATE FileSegments SET Seq = 3 WHERE Seq = 2;"); }, SeenBy::Layout},
+        DamageCase{
+            "PieceOfWrongSize", kTwoPieces,
+            [](DamageTest& t) { t.sql("UPDATE FileSegments SET ValueKey = substr(ValueKey, 2) WHERE Seq = 1;"); },
+            SeenBy::Layout},
+        DamageCase{
+            "FillerMissing", kTwoPieces,
+            [](DamageTest& t) {
+                t.sql("UPDATE FileSegments SET ValueKey = substr(ValueKey, 1, length(ValueKey) - 1) WHERE Seq = 2;");
+            },
+            SeenBy::Layout},
+        DamageCase{
+            "FillerMissingInOnePiece", kSomePages,
+            [](DamageTest& t) { t.sql("UPDATE Files SET ValueKey = substr(ValueKey, 1, length(ValueKey) - 1);"); },
+            SeenBy::Filler},
         DamageCase{"BitFlippedInContentPage", kSomePages, [](DamageTest& t) { t.flip(t.pagesBefore + 3); },
                    SeenBy::Reading},
         // The failed page is the last one its blob reads: SQLCipher hands it on as zeros and reports success.

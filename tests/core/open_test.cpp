@@ -153,8 +153,8 @@ TEST_F(OpenTest, EmptyFileOpensAsAnEmptyCopy) {
 TEST_F(OpenTest, DamagedFileIsRefusedWithoutCopy) {
     store("Kistana", "whole.txt", "sound");
     store("Kistana", "torn.txt", "its filler byte is cut off");
-    Databases::Get(container)->exec("UPDATE FileSegments SET ValueKey = substr(ValueKey, 1, length(ValueKey) - 1) "
-                                    "WHERE FileRow = (SELECT rowid FROM Files WHERE TreeKey = 'Kistana\\torn.txt');");
+    Databases::Get(container)->exec("UPDATE Files SET ValueKey = substr(ValueKey, 1, length(ValueKey) - 1) WHERE "
+                                    "TreeKey = 'Kistana\\torn.txt';");
     EXPECT_EQ(open("torn.txt").kind, OpenedItem::Kind::Nothing);
     EXPECT_EQ(open("whole.txt").kind, OpenedItem::Kind::File);
     EXPECT_EQ(prompts.errors,
