@@ -85,11 +85,12 @@ bool IsContainerPage(const QByteArray& page, qint64 size, StoreResult& error) {
 // Whether the open `file` is a container as it lies or, when `exchanged`, once its header blocks are exchanged.
 bool IsContainerFile(QFile& file, bool exchanged, StoreResult& error) {
     const qint64 size = file.size();
-    // The program's database files are whole pages.
-    if (size < kCipherPageSize || size % kCipherPageSize != 0)
+    // The program's database files are whole pages; the first page is taken at the largest size.
+    if (size < kSmallestCipherPageSize || size % kSmallestCipherPageSize != 0)
         return false;
-    const QByteArray page = file.seek(0) ? file.read(kCipherPageSize) : QByteArray();
-    if (page.size() != kCipherPageSize) {
+    const qint64 first = qMin<qint64>(size, kCipherPageSize);
+    const QByteArray page = file.seek(0) ? file.read(first) : QByteArray();
+    if (page.size() != first) {
         error = StoreResult::Failure(file.errorString());
         return false;
     }
@@ -105,7 +106,7 @@ struct Mark {
 
 Mark MarkOf(QFile& file) {
     const qint64 size = file.size();
-    if (size < kCipherPageSize || size % kCipherPageSize != 0 || !file.seek(0))
+    if (size < kSmallestCipherPageSize || size % kSmallestCipherPageSize != 0 || !file.seek(0))
         return {};
     const QByteArray head = file.read(2 * kBlock);
     if (head.size() != 2 * kBlock)

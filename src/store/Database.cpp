@@ -99,7 +99,7 @@ using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 
 // Opens `path` with the given flags and keys it with the raw key for `salt` (and that salt, for a new file).
 // SQLITE_NOTADB, without opening, when no key for the salt is known.
-int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFile, DbHandle& out) {
+int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFile, int pageSize, DbHandle& out) {
     const QByteArray key = KeyFor(salt);
     if (key.isEmpty())
         return SQLITE_NOTADB;
@@ -115,7 +115,7 @@ int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFi
         return rc;
     // A cache of a few MB keeps a folder's pages decrypted between operations.
     const QByteArray pragma =
-        "PRAGMA cipher_page_size = " + QByteArray::number(kCipherPageSize) + "; PRAGMA cache_size = -8000;";
+        "PRAGMA cipher_page_size = " + QByteArray::number(pageSize) + "; PRAGMA cache_size = -8000;";
     rc = sqlite3_exec(raw, pragma.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return rc;
@@ -136,10 +136,19 @@ int VerifyKey(sqlite3* db) {
     return rc;
 }
 
-// Opens an existing database file keyed with the key for its own salt, and proves the key with a read.
+// Opens an existing database file keyed with the key for its own salt, and proves the key with a read, at each page
+// size in turn: only the right one passes the pages' checks.
 int OpenVerified(const QString& path, int flags, DbHandle& out) {
-    int rc = OpenKeyed(path, flags, FileSalt(path), false, out);
-    return rc == SQLITE_OK ? VerifyKey(out.get()) : rc;
+    const QByteArray salt = FileSalt(path);
+    int rc = SQLITE_NOTADB;
+    for (int pageSize : kCipherPageSizes) {
+        rc = OpenKeyed(path, flags, salt, false, pageSize, out);
+        if (rc == SQLITE_OK)
+            rc = VerifyKey(out.get());
+        if (rc == SQLITE_OK)
+            break;
+    }
+    return rc;
 }
 
 } // namespace
@@ -359,7 +368,7 @@ Connection* Databases::Get(const QString& path, StoreResult* error) {
     if (!info.isFile())
         return fail(StoreResult::Failure(QStringLiteral("The file does not exist."), SQLITE_CANTOPEN));
     // An empty or truncated file would open as a new, empty database: it is not one of ours.
-    if (info.size() < kCipherPageSize)
+    if (info.size() < kSmallestCipherPageSize)
         return fail(StoreResult::Failure(QStringLiteral("The file is not a database."), SQLITE_NOTADB));
     DbHandle db;
     if (const int rc = OpenVerified(key, SQLITE_OPEN_READWRITE, db); rc != SQLITE_OK)
@@ -390,7 +399,7 @@ StoreResult Databases::Create(const QString& path, const QByteArray& givenSalt) 
     file.close();
     const QByteArray salt = givenSalt.isEmpty() ? NewSalt(false) : givenSalt;
     DbHandle db;
-    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE, salt, true, db);
+    int rc = OpenKeyed(key, SQLITE_OPEN_READWRITE, salt, true, kCipherPageSize, db);
     // Writing the header puts the salt into the file, so the file is a keyed database from now on.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db.get(), "PRAGMA application_id = 1263752241;", nullptr, nullptr, nullptr);

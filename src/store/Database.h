@@ -38,8 +38,12 @@ QString DatabasePassword();
 // The salt of a database file as it lies: its first 16 bytes; empty when it cannot be read.
 QByteArray FileSalt(const QString& path);
 
-// SQLCipher page size of every file the program makes; not stored in the file, so it is needed at every open.
-constexpr int kCipherPageSize = 16384;
+// SQLCipher page sizes the program has made files with, the one of every file it makes now first: the cipher's
+// set-up per page weighs less on large pages. The size is not stored in the file, so an open tries each in turn.
+constexpr int kCipherPageSizes[] = {65536, 16384};
+constexpr int kCipherPageSize = kCipherPageSizes[0];
+// No database file of the program is shorter than one page of the smallest size, or other than whole pages of it.
+constexpr int kSmallestCipherPageSize = 16384;
 
 // A prepared statement taken from a connection's cache; reset and unbound when it goes out of scope.
 class Statement {

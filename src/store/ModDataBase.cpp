@@ -120,6 +120,11 @@ qint64 TotalOf(const std::vector<Segment>& segments) {
     return total;
 }
 
+// The byte that closes every stored value must be the filler byte.
+StoreResult FillerChecked(const QString& key, char lastByte) {
+    return lastByte == 0 ? StoreResult::Success() : Damage(key, QStringLiteral("its filler byte is missing"));
+}
+
 // Reads a stored value from its start to its end across its segments, one blob handle at a time. Every read is
 // checked while its blob still holds the transaction, so a page that failed its check never passes as zeros.
 class ValueReader {
@@ -153,7 +158,7 @@ public:
     StoreResult readFiller() {
         char filler = 1;
         StoreResult r = read(&filler, 1);
-        return r.ok() && filler != 0 ? Damage(m_key, QStringLiteral("its filler byte is missing")) : r;
+        return r.ok() ? FillerChecked(m_key, filler) : r;
     }
 
     // Goes to the last stored byte without reading the ones before it; the value must not be empty.
@@ -556,8 +561,9 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
     StoreResult r = FirstFileRow(db, key, source);
     if (r.ok())
         r = PiecesOf(db, key, source, pieces);
-    // A copy of a value that lost its last piece would pass every later size check.
-    if (r.ok())
+    // A copy of a value that lost its last piece would pass every later size check. A value of one piece is checked
+    // in the buffer it is loaded into; a longer one before its first piece is copied.
+    if (r.ok() && pieces.size() > 1)
         r = CheckFiller(db, key, pieces);
     if (!r.ok())
         return r;
@@ -571,6 +577,8 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
         if (i > 0)
             BetweenSteps(progress);
         r = LoadValue(db, key, pieces[i], buffer);
+        if (r.ok() && pieces.size() == 1 && !buffer.isEmpty())
+            r = FillerChecked(key, buffer.back());
         if (r.ok())
             r = out.append(buffer.constData(), buffer.size(), false); // a copied last piece holds its filler
         done += pieces[i].size;

@@ -374,8 +374,12 @@ TEST_F(AddFilesTest, ContainerFillingUpMidImportNamesEveryFileNotKept) {
     {
         Connection* db = Databases::Get(container);
         Statement pages = db->prepare("PRAGMA page_count;");
+        Statement pageSize = db->prepare("PRAGMA page_size;");
         ASSERT_EQ(pages.step(), 100); // a row
-        const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(pages.int64(0) + 60) + ";";
+        ASSERT_EQ(pageSize.step(), 100);
+        // Room for about three of the six files.
+        const qint64 room = pages.int64(0) + 960 * 1024 / pageSize.int64(0);
+        const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(room) + ";";
         db->exec(limit.constData());
     }
     prompts.folders = {path("Box")};

@@ -39,13 +39,14 @@ TEST_F(CheckTest, ProblemsAreListedInOneMessageAndNothingChanges) {
 // damaged item is named and every content is counted.
 TEST_F(CheckTest, EveryDamagedContentIsNamedNotOnlyTheFirst) {
     const auto pages = [this] { return QFile(container).size() / kCipherPageSize; };
-    QList<qint64> firstPages;
+    QList<qint64> middlePages; // of the pages each content added
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
-        firstPages << pages() + 1;
+        const qint64 before = pages();
         ASSERT_TRUE(MakeFile(QStringLiteral("Kistana\\") + name, writeFile(name, Pattern(200'000)), container).ok());
+        middlePages << (before + 1 + pages()) / 2;
     }
     Databases::Close(container);
-    for (const qint64 page : {firstPages[0] + 3, firstPages[2] + 3})
+    for (const qint64 page : {middlePages[0], middlePages[2]})
         FlipBit(container, (page - 1) * kCipherPageSize + kCipherPageSize / 3);
 
     QStringList found; // our own findings; SQLite's page findings name no item

@@ -8,6 +8,9 @@
 #include "store/Database.h"
 #include "store/FileLock.h"
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -233,6 +236,29 @@ TEST_F(ContainerTest, VerifiersOfEarlierVersionsStillOpen) {
     EXPECT_TRUE(IsOwnVerifier(earlier));
     EXPECT_TRUE(PasswordMatches(earlier, "pw"));
     EXPECT_FALSE(PasswordMatches(earlier, "pW"));
+}
+
+TEST_F(ContainerTest, ContainersOfAnEarlierPageSizeStillOpenAndChange) {
+    const QString made = makeFilled("c.kst");
+    const QString old = path("old.kst");
+    // The default page size is the engine's, for every connection: set back below.
+    const QByteArray attach = "PRAGMA cipher_default_page_size = 16384; ATTACH DATABASE '" + QFile::encodeName(old) +
+                              "' AS old KEY '" + DatabasePassword().toUtf8() + "';";
+    writeFile("old.kst", ""); // the connection may open files, not make them
+    Connection* db = Databases::Get(made);
+    ASSERT_EQ(db->exec(attach + " SELECT sqlcipher_export('old'); DETACH DATABASE old;"), 0);
+    ASSERT_EQ(db->exec(attach), 0); // the copy reads at the earlier size
+    EXPECT_EQ(db->prepare("SELECT count(*) FROM old.MainKeys NOT INDEXED;").step(), SQLITE_ROW);
+    ASSERT_EQ(db->exec("DETACH DATABASE old; PRAGMA cipher_default_page_size = 1024;"), 0);
+    Databases::CloseAll();
+
+    LockContainer(old);
+    ASSERT_EQ(UnlockContainer(old), ContainerState::Locked);
+    EXPECT_TRUE(holdsItsData(old));
+    ASSERT_TRUE(StoreFile(writeFile("b.txt", "more"), "Kistana\\b.txt", old).ok());
+    Databases::CloseAll();
+    ASSERT_TRUE(ExtractFile("Kistana\\b.txt", path("b.out"), old).ok());
+    EXPECT_EQ(ReadAll(path("b.out")), "more");
 }
 
 TEST_F(ContainerTest, AJournalLeftBesideAContainerIsRolledBackOnOpen) {

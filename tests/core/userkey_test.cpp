@@ -23,15 +23,19 @@ namespace {
 const QString kContent = QStringLiteral("Kistana\\Docs\\a.txt");
 
 // What a `sqlcipher` shell printed for `file` keyed with `keyText` (as written after "PRAGMA key = "), asked for the
-// number of folder entries.
+// number of folder entries at each page size the program has made files with.
 QString Shell(const QString& file, const QByteArray& keyText) {
-    QProcess shell;
-    shell.start(QStringLiteral("sqlcipher"), {file});
-    shell.write("PRAGMA key = " + keyText +
-                ";\nPRAGMA cipher_page_size = 16384;\nSELECT 'rows', count(*) FROM MainKeys NOT INDEXED;\n");
-    shell.closeWriteChannel();
-    shell.waitForFinished();
-    return QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError());
+    QString printed;
+    for (int pageSize : kCipherPageSizes) {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlcipher"), {file});
+        shell.write("PRAGMA key = " + keyText + ";\nPRAGMA cipher_page_size = " + QByteArray::number(pageSize) +
+                    ";\nSELECT 'rows', count(*) FROM MainKeys NOT INDEXED;\n");
+        shell.closeWriteChannel();
+        shell.waitForFinished();
+        printed += QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError());
+    }
+    return printed;
 }
 
 bool ShellReadsWithDatabasePassword(const QString& file) {
