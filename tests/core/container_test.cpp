@@ -2,6 +2,7 @@
 
 #include "store/Container.h"
 #include "store/ModDataBase.h"
+#include "store/Rebuild.h"
 #include "store/Settings.h"
 #include "store/UserPassword.h"
 
@@ -259,6 +260,8 @@ TEST_F(ContainerTest, ContainersOfAnEarlierPageSizeStillOpenAndChange) {
     Databases::CloseAll();
     ASSERT_TRUE(ExtractFile("Kistana\\b.txt", path("b.out"), old).ok());
     EXPECT_EQ(ReadAll(path("b.out")), "more");
+    ASSERT_TRUE(DefragmentContainer(old).ok()); // rebuilt at today's page size
+    EXPECT_TRUE(holdsItsData(old));
 }
 
 TEST_F(ContainerTest, AJournalLeftBesideAContainerIsRolledBackOnOpen) {
