@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -598,6 +599,23 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
 // ---------------------------------------------------------------------------------------------------------------
 // File contents
 
+namespace {
+// Whether the open `file` is the container at `path` or its journal. Storing either would store a torn copy of a file
+// that changes, and grows, while it is read: a folder holding the container is an easy thing to add.
+bool IsContainersOwn(const QFile& file, const QString& path) {
+    struct stat opened {};
+    if (::fstat(file.handle(), &opened) != 0)
+        return false;
+    for (const QString& own : {path, path + QStringLiteral("-journal")}) {
+        struct stat named {};
+        if (::stat(QFile::encodeName(own).constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 StoreResult StoreFile(const QString& source, const QString& key, const QString& path, ProgressView* progress) {
     if (StoreResult r = EnsureFilesTable(path); !r.ok())
         return r;
@@ -606,6 +624,8 @@ StoreResult StoreFile(const QString& source, const QString& key, const QString& 
         return StoreResult::Failure(QStringLiteral("%1 is not a readable file.").arg(source));
     if (!file.open(QIODevice::ReadOnly))
         return StoreResult::Failure(QStringLiteral("%1 could not be opened: %2").arg(source, file.errorString()));
+    if (IsContainersOwn(file, path))
+        return StoreResult::Failure(QStringLiteral("%1 is the container itself and cannot be stored in it.").arg(source));
     Connection* db = Databases::Get(path);
     // Outside a batch the savepoint is the operation's own transaction. Inside one it would copy every page it
     // touches to the statement journal, encrypted, which costs more than storing a small file; there the new rows

@@ -366,6 +366,22 @@ TEST_F(AddFilesTest, ImportGoesOnPastFilesItCannotStoreAndNamesThemOnce) {
     EXPECT_TRUE(lines[3].startsWith(path("Box/c"))) << lines[3].toStdString();
 }
 
+TEST_F(AddFilesTest, ImportOfTheFolderHoldingTheContainerLeavesTheContainerOut) {
+    writeFile("a.txt", "a");
+    StoreFile(path("a.txt"), "Kistana\\first", container); // the container file exists from here on
+    QFile::link(container, path("link to it.kst"));
+    prompts.folders = {QFileInfo(container).absolutePath()};
+
+    Import(ctx());
+
+    const QString folder = "Kistana\\" + QFileInfo(QFileInfo(container).absolutePath()).fileName();
+    EXPECT_EQ(Listing(folder, container), (QStringList{"a.txt"}));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    for (const QString& name : {container, path("link to it.kst")})
+        EXPECT_TRUE(prompts.errors[0].contains(name + " is the container itself and cannot be stored in it."))
+            << prompts.errors[0].toStdString();
+}
+
 // A full disk can make SQLite undo the whole open transaction, files stored earlier in the command with it.
 TEST_F(AddFilesTest, ContainerFillingUpMidImportNamesEveryFileNotKept) {
     StoreFile(writeFile("first", "makes the tables"), "Kistana\\first", container);
