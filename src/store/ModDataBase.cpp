@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
@@ -600,16 +601,41 @@ StoreResult CopyRecord(const QString& table, const QString& key, const QString& 
 // File contents
 
 namespace {
-// Whether the open `file` is the container at `path` or its journal. Storing either would store a torn copy of a file
-// that changes, and grows, while it is read: a folder holding the container is an easy thing to add.
+// The container's file and its journal, which no command may store or write over.
+QStringList ContainersOwn(const QString& path) {
+    return {path, path + QStringLiteral("-journal")};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the open `file` is one of the container's own. Storing it would store a torn copy of a file that changes,
+// and grows, while it is read: a folder holding the container is an easy thing to add.
 bool IsContainersOwn(const QFile& file, const QString& path) {
     struct stat opened {};
     if (::fstat(file.handle(), &opened) != 0)
         return false;
-    for (const QString& own : {path, path + QStringLiteral("-journal")}) {
+    for (const QString& own : ContainersOwn(path)) {
         struct stat named {};
-        if (::stat(QFile::encodeName(own).constData(), &named) == 0 && named.st_dev == opened.st_dev &&
-            named.st_ino == opened.st_ino)
+        if (::stat(QFile::encodeName(own).constData(), &named) == 0 && SameFile(named, opened))
+            return true;
+    }
+    return false;
+}
+
+// Whether writing the disk file `dest` would put another file in place of one of the container's own: the same name
+// in the same folder. (A link or a second name of the container is replaced as a name alone, which leaves it whole.)
+bool NamesContainersOwn(const QString& dest, const QString& path) {
+    const QFileInfo target(dest);
+    struct stat folder {};
+    if (::stat(QFile::encodeName(target.absolutePath()).constData(), &folder) != 0)
+        return false;
+    for (const QString& own : ContainersOwn(path)) {
+        const QFileInfo file(own);
+        struct stat ownFolder {};
+        if (file.fileName() == target.fileName() &&
+            ::stat(QFile::encodeName(file.absolutePath()).constData(), &ownFolder) == 0 && SameFile(folder, ownFolder))
             return true;
     }
     return false;
@@ -742,6 +768,8 @@ StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QB
 
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
                         ProgressView* progress) {
+    if (NamesContainersOwn(dest, path))
+        return StoreResult::Failure(QStringLiteral("%1 is the container itself and cannot be written over.").arg(dest));
     // Made at the first piece, so that nothing stored leaves `dest` untouched. Opened and written on the worker.
     std::optional<DiskFile> file;
     const auto unwritten = [&] {

@@ -171,6 +171,28 @@ TEST_F(ExportTest, LinksInTheWayAreReplacedNeverFollowed) {
     EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
+// A stored file of the container's own name, or its journal's, exported beside it would take the container's place.
+TEST_F(ExportTest, ContainerAndItsJournalAreNeverWrittenOver) {
+    for (const QString name : {"c.kst", "c.kst-journal", "a.txt"}) {
+        StoreFile(writeFile("in", "exported " + name.toUtf8()), "Kistana\\" + name, container);
+        AddChild("Kistana", "Kistana\\" + name, kFileType, container);
+    }
+    QFile::link(QFileInfo(container).absolutePath(), path("link to its folder"));
+    prompts.folders = {path("link to its folder")};
+
+    Export(ctx(), {"c.kst", "c.kst-journal", "a.txt"});
+
+    ASSERT_EQ(prompts.errors.size(), 1);
+    for (const QString name : {"c.kst", "c.kst-journal"})
+        EXPECT_TRUE(prompts.errors[0].contains(path("link to its folder/" + name) +
+                                               " is the container itself and cannot be written over."))
+            << prompts.errors[0].toStdString();
+    EXPECT_EQ(ReadAll(path("a.txt")), "exported a.txt");
+    EXPECT_FALSE(QFileInfo::exists(path("c.kst-journal")));
+    Databases::CloseAll();
+    EXPECT_EQ(Listing("Kistana", container), (QStringList{"c.kst", "c.kst-journal", "a.txt"}));
+}
+
 TEST_F(ExportTest, NothingSelectedOrPickerCancelledWritesNothing) {
     Export(ctx(), {"a"}); // cancelled
     EXPECT_TRUE(progress.events.isEmpty());
