@@ -70,6 +70,8 @@ private:
                 fail(iPath, QStringLiteral("%1 is damaged in the container and was not exported.").arg(iPath));
             else if (!r.ok())
                 fail(iPath, r.message);
+        } else if (const StoreResult refused = RefuseContainersOwn(iDest, m_container); !refused.ok()) {
+            m_failures.add(iPath, refused.message);
         } else if (MakeDiskFolder(iDest)) {
             exportChildren(iPath, iDest);
         } else {

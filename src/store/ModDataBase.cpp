@@ -624,23 +624,28 @@ bool IsContainersOwn(const QFile& file, const QString& path) {
     return false;
 }
 
-// Whether writing the disk file `dest` would put another file in place of one of the container's own: the same name
-// in the same folder. (A link or a second name of the container is replaced as a name alone, which leaves it whole.)
-bool NamesContainersOwn(const QString& dest, const QString& path) {
+} // namespace
+
+// By the folder and the name: a link to the container, or a second name of it, is replaced as a name alone, which
+// leaves the container whole.
+StoreResult RefuseContainersOwn(const QString& dest, const QString& path) {
     const QFileInfo target(dest);
     struct stat folder {};
     if (::stat(QFile::encodeName(target.absolutePath()).constData(), &folder) != 0)
-        return false;
-    for (const QString& own : ContainersOwn(path)) {
-        const QFileInfo file(own);
+        return StoreResult::Success();
+    const QStringList own = ContainersOwn(path);
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        const QFileInfo file(own[i]);
         struct stat ownFolder {};
         if (file.fileName() == target.fileName() &&
             ::stat(QFile::encodeName(file.absolutePath()).constData(), &ownFolder) == 0 && SameFile(folder, ownFolder))
-            return true;
+            return StoreResult::Failure(
+                (i == 0 ? QStringLiteral("%1 is the container itself and cannot be written over.")
+                        : QStringLiteral("%1 is the container's journal and cannot be written over."))
+                    .arg(dest));
     }
-    return false;
+    return StoreResult::Success();
 }
-} // namespace
 
 StoreResult StoreFile(const QString& source, const QString& key, const QString& path, ProgressView* progress) {
     if (StoreResult r = EnsureFilesTable(path); !r.ok())
@@ -768,8 +773,8 @@ StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QB
 
 StoreResult ExtractFile(const QString& key, const QString& dest, const QString& path, Flush flush,
                         ProgressView* progress) {
-    if (NamesContainersOwn(dest, path))
-        return StoreResult::Failure(QStringLiteral("%1 is the container itself and cannot be written over.").arg(dest));
+    if (StoreResult refused = RefuseContainersOwn(dest, path); !refused.ok())
+        return refused;
     // Made at the first piece, so that nothing stored leaves `dest` untouched. Opened and written on the worker.
     std::optional<DiskFile> file;
     const auto unwritten = [&] {

@@ -63,6 +63,9 @@ StoreResult ReadStoredFile(const QString& key, const QString& path, const Conten
 // own, as a thread that reads the container beside the window holds. A file stored longer than `limit` is not read.
 // On failure `bytes` is empty.
 StoreResult ReadStoredBytes(Connection* db, const QString& key, qint64 limit, QByteArray& bytes);
+// Why the disk path `dest` may not be written, nor a folder made there: it names the container at `path` or its
+// journal. Success for any other path.
+StoreResult RefuseContainersOwn(const QString& dest, const QString& path);
 // Writes the stored file of `key` to `dest`, all but the filler byte. Nothing stored: `dest` is not touched.
 // The disk file is replaced whole or not at all (DiskFile); `flush` says whether it reaches the disk before this
 // returns.

@@ -173,24 +173,32 @@ TEST_F(ExportTest, LinksInTheWayAreReplacedNeverFollowed) {
 
 // A stored file of the container's own name, or its journal's, exported beside it would take the container's place.
 TEST_F(ExportTest, ContainerAndItsJournalAreNeverWrittenOver) {
+    MakeFolder("Kistana\\Folder", container);
     for (const QString name : {"c.kst", "c.kst-journal", "a.txt"}) {
         StoreFile(writeFile("in", "exported " + name.toUtf8()), "Kistana\\" + name, container);
         AddChild("Kistana", "Kistana\\" + name, kFileType, container);
+        // A folder of the journal's name beside the container would keep the engine from ever writing it again.
+        MakeFolder("Kistana\\Folder\\" + name, container);
     }
     QFile::link(QFileInfo(container).absolutePath(), path("link to its folder"));
     prompts.folders = {path("link to its folder")};
 
     Export(ctx(), {"c.kst", "c.kst-journal", "a.txt"});
+    prompts.folders = {path("link to its folder")};
+    Export(ctx("Kistana\\Folder"), {"c.kst", "c.kst-journal"});
 
-    ASSERT_EQ(prompts.errors.size(), 1);
-    for (const QString name : {"c.kst", "c.kst-journal"})
-        EXPECT_TRUE(prompts.errors[0].contains(path("link to its folder/" + name) +
-                                               " is the container itself and cannot be written over."))
-            << prompts.errors[0].toStdString();
+    ASSERT_EQ(prompts.errors.size(), 2);
+    for (const QString& errors : prompts.errors) {
+        EXPECT_TRUE(errors.contains(path("link to its folder/c.kst is the container itself and cannot be written over.")))
+            << errors.toStdString();
+        EXPECT_TRUE(
+            errors.contains(path("link to its folder/c.kst-journal is the container's journal and cannot be written over.")))
+            << errors.toStdString();
+    }
     EXPECT_EQ(ReadAll(path("a.txt")), "exported a.txt");
     EXPECT_FALSE(QFileInfo::exists(path("c.kst-journal")));
     Databases::CloseAll();
-    EXPECT_EQ(Listing("Kistana", container), (QStringList{"c.kst", "c.kst-journal", "a.txt"}));
+    EXPECT_EQ(Listing("Kistana", container), (QStringList{"Folder\\", "c.kst", "c.kst-journal", "a.txt"}));
 }
 
 TEST_F(ExportTest, NothingSelectedOrPickerCancelledWritesNothing) {
