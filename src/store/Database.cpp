@@ -87,6 +87,9 @@ QString CanonicalPath(const QString& path) {
 }
 
 StoreResult ErrorOf(sqlite3* db, int code) {
+    // The engine's words for this one ("database or disk is full") leave the user guessing which.
+    if (code == SQLITE_FULL)
+        return StoreResult::Failure(QStringLiteral("The disk is full."), code);
     // The connection's own message when it is about this error; a failed bind may leave none.
     const char* text = db && sqlite3_errcode(db) == code ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     return StoreResult::Failure(QString::fromUtf8(text), code);

@@ -406,6 +406,7 @@ TEST_F(AddFilesTest, ContainerFillingUpMidImportNamesEveryFileNotKept) {
     const QStringList kept = Listing("Kistana\\Box", container);
     EXPECT_FALSE(kept.isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(": The disk is full.")) << prompts.errors[0].toStdString();
     for (int i = 0; i < 6; ++i) {
         const QString name = QString("%1.bin").arg(i);
         const bool reported = prompts.errors[0].count(path("Box/" + name)) == 1;
