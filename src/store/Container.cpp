@@ -347,4 +347,6 @@ void DiscardContainer(const QString& path) {
     Databases::Close(path);
     Release(path);
     QFile::remove(path);
+    // A journal the engine could not finish (a full disk) would be left beside it, of no use without its file.
+    QFile::remove(path + QStringLiteral("-journal"));
 }

@@ -48,7 +48,11 @@ protected:
         EXPECT_TRUE(stored("Kistana\\Zeta\\big.bin") == Pattern(kPieceSize + 1000));
         EXPECT_TRUE(PasswordMatches(ReadUserPassword(container), kPassword));
     }
-    bool workingCopyLeft() const { return QFileInfo::exists(WorkingCopyPath(container)); }
+    // The working copy, or its journal alone.
+    bool workingCopyLeft() const {
+        const QString copy = WorkingCopyPath(container);
+        return QFileInfo::exists(copy) || QFileInfo::exists(copy + "-journal");
+    }
 };
 
 TEST_F(RebuildTest, DefragmentKeepsOrderContentsAndPasswordInASmallerFile) {
