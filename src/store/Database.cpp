@@ -2,6 +2,7 @@
 
 #include "ContainerKey.h"
 #include "FoldCollation.h"
+#include "PageCipher.h"
 #include "Secret.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -106,6 +107,7 @@ int OpenKeyed(const QString& path, int flags, const QByteArray& salt, bool newFi
     const QByteArray key = KeyFor(salt);
     if (key.isEmpty())
         return SQLITE_NOTADB;
+    InstallPageCipher();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     out.reset(raw);

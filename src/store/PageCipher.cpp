@@ -1,0 +1,184 @@
+#include "PageCipher.h"
+
+#include "PageSeal.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <sodium.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <strings.h>
+#include <utility>
+#include <vector>
+
+// The engine's interface for a cipher provider and the calls around it, as version 3.4.1 has them. Its public header
+// declares none of them, so they are used with that version alone.
+extern "C" {
+struct sqlcipher_provider {
+    int (*activate)(void* ctx);
+    int (*deactivate)(void* ctx);
+    const char* (*get_provider_name)(void* ctx);
+    int (*add_random)(void* ctx, void* buffer, int length);
+    int (*random)(void* ctx, void* buffer, int length);
+    int (*hmac)(void* ctx, unsigned char* hmac_key, int key_sz, unsigned char* in, int in_sz, unsigned char* in2,
+                int in2_sz, unsigned char* out);
+    int (*kdf)(void* ctx, const unsigned char* pass, int pass_sz, unsigned char* salt, int salt_sz, int workfactor,
+               int key_sz, unsigned char* key);
+    int (*cipher)(void* ctx, int mode, unsigned char* key, int key_sz, unsigned char* iv, unsigned char* in, int in_sz,
+                  unsigned char* out);
+    int (*set_cipher)(void* ctx, const char* cipher_name);
+    const char* (*get_cipher)(void* ctx);
+    int (*get_key_sz)(void* ctx);
+    int (*get_iv_sz)(void* ctx);
+    int (*get_block_sz)(void* ctx);
+    int (*get_hmac_sz)(void* ctx);
+    int (*ctx_copy)(void* target_ctx, void* source_ctx);
+    int (*ctx_cmp)(void* c1, void* c2);
+    int (*ctx_init)(void** ctx);
+    int (*ctx_free)(void** ctx);
+    int (*fips_status)(void** ctx);
+    int (*get_provider_version)(void** ctx);
+};
+int sqlcipher_openssl_setup(sqlcipher_provider* p);
+int sqlcipher_register_provider(sqlcipher_provider* p);
+void sqlcipher_activate(void);
+void* sqlcipher_malloc(int sz);
+}
+
+namespace {
+
+constexpr int kEncrypt = 1;
+constexpr int kKeySize = PageSeal::kKeySize;
+// Keys learnt by one thread; more than a program keeps open at once.
+constexpr size_t kMaxKeys = 16;
+
+sqlcipher_provider g_engine; // the engine's own provider, which does everything not changed here
+bool g_installed = false;
+
+struct Key {
+    unsigned char bytes[kKeySize];
+    explicit Key(const unsigned char* from) { std::memcpy(bytes, from, kKeySize); }
+    Key(const Key& other) : Key(other.bytes) {}
+    Key& operator=(const Key&) = delete;
+    ~Key() { sodium_memzero(bytes, kKeySize); }
+    bool operator==(const Key& other) const { return sodium_memcmp(bytes, other.bytes, kKeySize) == 0; }
+};
+
+struct Sealer {
+    Key encryption;
+    Key signing;
+    std::unique_ptr<PageSeal> seal;
+};
+
+// What one thread knows: the signing key that goes with each encryption key, learnt from the engine's own calls (it
+// signs each page right after encrypting it), and the page it encrypted last.
+struct ThreadState {
+    std::vector<Sealer> sealers;
+    std::optional<Key> lastEncryption; // of a page the engine encrypted itself and signs next
+    const Sealer* pending = nullptr;   // encrypted the last page, whose signature it has begun
+    const unsigned char* pendingData = nullptr;
+    int pendingSize = 0;
+
+    const Sealer* sealerFor(const unsigned char* encryption) const {
+        const Key key(encryption);
+        for (const Sealer& sealer : sealers)
+            if (sealer.encryption == key)
+                return &sealer;
+        return nullptr;
+    }
+};
+thread_local ThreadState t_state;
+
+int Cipher(void* ctx, int mode, unsigned char* key, int keySize, unsigned char* iv, unsigned char* in, int size,
+           unsigned char* out) {
+    ThreadState& state = t_state;
+    state.pending = nullptr;
+    state.lastEncryption.reset();
+    // The engine keeps the IV right after the encrypted part, and signs both.
+    const bool suited = mode == kEncrypt && keySize == kKeySize && iv == out + size && size % 16 == 0 &&
+                        strcasecmp(g_engine.get_cipher(ctx), "aes-256-cbc") == 0;
+    if (!suited)
+        return g_engine.cipher(ctx, mode, key, keySize, iv, in, size, out);
+    const Sealer* sealer = state.sealerFor(key);
+    if (!sealer) {
+        state.lastEncryption.emplace(key);
+        return g_engine.cipher(ctx, mode, key, keySize, iv, in, size, out);
+    }
+    sealer->seal->encrypt(iv, in, size, out);
+    state.pending = sealer;
+    state.pendingData = out;
+    state.pendingSize = size + PageSeal::kIvSize;
+    return SQLITE_OK;
+}
+
+int Hmac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int size, unsigned char* in2, int size2,
+         unsigned char* out) {
+    ThreadState& state = t_state;
+    const Sealer* pending = std::exchange(state.pending, nullptr);
+    const std::optional<Key> encryption = std::exchange(state.lastEncryption, std::nullopt);
+    if (keySize == kKeySize) {
+        const Key signing(key);
+        if (pending && pending->signing == signing && in == state.pendingData && size == state.pendingSize) {
+            pending->seal->sign(in, size, in2, size2, out);
+            return SQLITE_OK;
+        }
+        if (encryption && state.sealers.size() < kMaxKeys)
+            state.sealers.push_back(
+                {*encryption, signing, std::make_unique<PageSeal>(encryption->bytes, signing.bytes)});
+    }
+    return g_engine.hmac(ctx, key, keySize, in, size, in2, size2, out);
+}
+
+// A connection closing: the keys this thread learnt are let go, so none outlives its container in memory.
+int CtxFree(void** ctx) {
+    ThreadState& state = t_state;
+    state.pending = nullptr;
+    state.lastEncryption.reset();
+    state.sealers.clear();
+    return g_engine.ctx_free(ctx);
+}
+
+std::string EngineVersion() {
+    sqlite3* db = nullptr;
+    std::string version;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA cipher_version;", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+            version = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return version;
+}
+
+} // namespace
+
+void InstallPageCipher() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!PageSeal::Supported() || EngineVersion() != "3.4.1")
+            return;
+        if (sqlite3_initialize() != SQLITE_OK || sqlcipher_openssl_setup(&g_engine) != SQLITE_OK)
+            return;
+        // Activated once for good, so the engine never drops the provider (it does when its last connection closes).
+        sqlcipher_activate();
+        auto* provider = static_cast<sqlcipher_provider*>(sqlcipher_malloc(int(sizeof(sqlcipher_provider))));
+        if (!provider)
+            return;
+        *provider = g_engine;
+        provider->cipher = Cipher;
+        provider->hmac = Hmac;
+        provider->ctx_free = CtxFree;
+        g_installed = sqlcipher_register_provider(provider) == SQLITE_OK;
+    });
+}
+
+bool PageCipherInstalled() {
+    return g_installed;
+}
