@@ -64,7 +64,10 @@ struct Key {
     unsigned char bytes[kKeySize];
     explicit Key(const unsigned char* from) { std::memcpy(bytes, from, kKeySize); }
     Key(const Key& other) : Key(other.bytes) {}
-    Key& operator=(const Key&) = delete;
+    Key& operator=(const Key& other) {
+        std::memcpy(bytes, other.bytes, kKeySize);
+        return *this;
+    }
     ~Key() { sodium_memzero(bytes, kKeySize); }
     bool operator==(const Key& other) const { return sodium_memcmp(bytes, other.bytes, kKeySize) == 0; }
 };
@@ -75,21 +78,33 @@ struct Sealer {
     std::unique_ptr<PageSeal> seal;
 };
 
-// What one thread knows: the signing key that goes with each encryption key, learnt from the engine's own calls (it
-// signs each page right after encrypting it), and the page it encrypted last.
-struct ThreadState {
-    std::vector<Sealer> sealers;
-    std::optional<Key> lastEncryption; // of a page the engine encrypted itself and signs next
-    const Sealer* pending = nullptr;   // encrypted the last page, whose signature it has begun
-    const unsigned char* pendingData = nullptr;
-    int pendingSize = 0;
+// The engine writes a page by encrypting it and then signing the encrypted bytes, the IV after them and the page
+// number as the tail. What the encryption leaves for the signature that follows: the page's signature begun here, or
+// the key the engine encrypted with, to be paired with the key it signs with.
+struct Expected {
+    const unsigned char* data = nullptr; // the encrypted bytes and the IV
+    int size = 0;
+    const Sealer* sealer = nullptr;
+    std::optional<Key> key;
+};
 
-    const Sealer* sealerFor(const unsigned char* encryption) const {
-        const Key key(encryption);
-        for (const Sealer& sealer : sealers)
-            if (sealer.encryption == key)
-                return &sealer;
+// What one thread knows: the keys that go together, learnt from the engine's own calls, and the call before.
+struct ThreadState {
+    std::vector<std::unique_ptr<Sealer>> sealers; // kept where they are: Expected points at them
+    Expected expected;
+    long long pages = 0;
+
+    const Sealer* find(const unsigned char* encryption) const {
+        const Key wanted(encryption);
+        for (const auto& sealer : sealers)
+            if (sealer->encryption == wanted)
+                return sealer.get();
         return nullptr;
+    }
+    void learn(const Key& encryption, const Key& signing) {
+        if (sealers.size() < kMaxKeys && !find(encryption.bytes))
+            sealers.push_back(std::make_unique<Sealer>(
+                Sealer{encryption, signing, std::make_unique<PageSeal>(encryption.bytes, signing.bytes)}));
     }
 };
 thread_local ThreadState t_state;
@@ -97,49 +112,42 @@ thread_local ThreadState t_state;
 int Cipher(void* ctx, int mode, unsigned char* key, int keySize, unsigned char* iv, unsigned char* in, int size,
            unsigned char* out) {
     ThreadState& state = t_state;
-    state.pending = nullptr;
-    state.lastEncryption.reset();
+    state.expected = {};
     // The engine keeps the IV right after the encrypted part, and signs both.
-    const bool suited = mode == kEncrypt && keySize == kKeySize && iv == out + size && size % 16 == 0 &&
+    const bool suited = mode == kEncrypt && keySize == kKeySize && iv == out + size && size > 0 && size % 16 == 0 &&
                         strcasecmp(g_engine.get_cipher(ctx), "aes-256-cbc") == 0;
     if (!suited)
         return g_engine.cipher(ctx, mode, key, keySize, iv, in, size, out);
-    const Sealer* sealer = state.sealerFor(key);
-    if (!sealer) {
-        state.lastEncryption.emplace(key);
+    state.expected = {out, size + PageSeal::kIvSize, state.find(key), std::nullopt};
+    if (!state.expected.sealer) {
+        state.expected.key.emplace(key);
         return g_engine.cipher(ctx, mode, key, keySize, iv, in, size, out);
     }
-    sealer->seal->encrypt(iv, in, size, out);
-    state.pending = sealer;
-    state.pendingData = out;
-    state.pendingSize = size + PageSeal::kIvSize;
+    state.expected.sealer->seal->encrypt(iv, in, size, out);
+    ++state.pages;
     return SQLITE_OK;
 }
 
 int Hmac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int size, unsigned char* in2, int size2,
          unsigned char* out) {
     ThreadState& state = t_state;
-    const Sealer* pending = std::exchange(state.pending, nullptr);
-    const std::optional<Key> encryption = std::exchange(state.lastEncryption, std::nullopt);
-    if (keySize == kKeySize) {
+    const Expected expected = std::exchange(state.expected, {});
+    if (keySize == kKeySize && in == expected.data && size == expected.size) {
         const Key signing(key);
-        if (pending && pending->signing == signing && in == state.pendingData && size == state.pendingSize) {
-            pending->seal->sign(in, size, in2, size2, out);
+        if (expected.sealer && expected.sealer->signing == signing) {
+            expected.sealer->seal->sign(in, size, in2, size2, out);
             return SQLITE_OK;
         }
-        if (encryption && state.sealers.size() < kMaxKeys)
-            state.sealers.push_back(
-                {*encryption, signing, std::make_unique<PageSeal>(encryption->bytes, signing.bytes)});
+        if (expected.key)
+            state.learn(*expected.key, signing);
     }
     return g_engine.hmac(ctx, key, keySize, in, size, in2, size2, out);
 }
 
 // A connection closing: the keys this thread learnt are let go, so none outlives its container in memory.
 int CtxFree(void** ctx) {
-    ThreadState& state = t_state;
-    state.pending = nullptr;
-    state.lastEncryption.reset();
-    state.sealers.clear();
+    t_state.expected = {};
+    t_state.sealers.clear();
     return g_engine.ctx_free(ctx);
 }
 
@@ -181,4 +189,8 @@ void InstallPageCipher() {
 
 bool PageCipherInstalled() {
     return g_installed;
+}
+
+long long PagesSealedByThisThread() {
+    return t_state.pages;
 }

@@ -9,3 +9,6 @@ void InstallPageCipher();
 
 // Whether pages are written that way in this process.
 bool PageCipherInstalled();
+
+// How many pages this thread has written that way.
+long long PagesSealedByThisThread();

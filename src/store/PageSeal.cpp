@@ -3,6 +3,8 @@
 
 #include "PageSeal.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <immintrin.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -198,12 +201,54 @@ void PadState(const unsigned char* key, unsigned char pad, uint32_t* state) {
 
 } // namespace
 
-bool PageSeal::Supported() {
+namespace {
+
+bool HasInstructions() {
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(1, &a, &b, &c, &d))
         return false;
     const bool aes = c & bit_AES, sse41 = c & bit_SSE4_1, ssse3 = c & bit_SSSE3;
     return aes && sse41 && ssse3 && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA);
+}
+
+// One page sealed here against OpenSSL's cipher and HMAC: a page signed wrongly would be lost for good, so a
+// processor or a build that gets a single bit different is not used.
+bool AgreesWithOpenSsl() {
+    constexpr int kSize = 65488, kTail = 4;
+    if (sodium_init() < 0)
+        return false;
+    std::vector<unsigned char> key(64), plain(kSize), page(kSize + PageSeal::kIvSize), expected(kSize);
+    randombytes_buf(key.data(), key.size());
+    randombytes_buf(plain.data(), plain.size());
+    randombytes_buf(page.data() + kSize, PageSeal::kIvSize);
+    const unsigned char* iv = page.data() + kSize;
+    const unsigned char tail[kTail] = {1, 2, 3, 4};
+    PageSeal seal(key.data(), key.data() + 32);
+    seal.encrypt(iv, plain.data(), kSize, page.data());
+    unsigned char mac[PageSeal::kMacSize], expectedMac[EVP_MAX_MD_SIZE];
+    seal.sign(page.data(), int(page.size()), tail, kTail, mac);
+
+    int written = 0, last = 0;
+    EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+    bool same = cipher && EVP_EncryptInit_ex(cipher, EVP_aes_256_cbc(), nullptr, key.data(), iv) == 1 &&
+                EVP_CIPHER_CTX_set_padding(cipher, 0) == 1 &&
+                EVP_EncryptUpdate(cipher, expected.data(), &written, plain.data(), kSize) == 1 &&
+                EVP_EncryptFinal_ex(cipher, expected.data() + written, &last) == 1 && written + last == kSize &&
+                std::memcmp(expected.data(), page.data(), kSize) == 0;
+    EVP_CIPHER_CTX_free(cipher);
+    std::vector<unsigned char> signedBytes(page);
+    signedBytes.insert(signedBytes.end(), tail, tail + kTail);
+    unsigned macSize = 0;
+    return same &&
+           HMAC(EVP_sha1(), key.data() + 32, 32, signedBytes.data(), signedBytes.size(), expectedMac, &macSize) &&
+           macSize == PageSeal::kMacSize && std::memcmp(mac, expectedMac, macSize) == 0;
+}
+
+} // namespace
+
+bool PageSeal::Supported() {
+    static const bool supported = HasInstructions() && AgreesWithOpenSsl();
+    return supported;
 }
 
 PageSeal::PageSeal(const unsigned char* encryptionKey, const unsigned char* signingKey) {

@@ -13,7 +13,7 @@ public:
     static constexpr int kIvSize = 16;
     static constexpr int kMacSize = 20;
 
-    // Whether this processor has the instructions this needs.
+    // Whether this processor has the instructions this needs, and a page sealed here is the one OpenSSL makes.
     static bool Supported();
 
     PageSeal(const unsigned char* encryptionKey, const unsigned char* signingKey);
