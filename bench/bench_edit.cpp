@@ -91,16 +91,18 @@ QString Spread(const std::vector<double>& s) {
 }
 
 // Prints ours against a baseline: `goal` is the least ratio of baseline time to ours (or, with `underFraction`, the
-// most ratio of ours to the baseline).
+// most ratio of ours to the baseline); 0 for a figure that has none.
 void Report(const char* what, const std::vector<double>& ours, double peakMB, const char* against,
             const std::vector<double>& baseline, double goal, bool underFraction = false) {
     if (ours.empty() || baseline.empty())
         return;
     const double ratio = underFraction ? Median(ours) / Median(baseline) : Median(baseline) / Median(ours);
     const bool met = underFraction ? ratio < goal : ratio >= goal;
-    std::printf("  %-24s %s, peak %.1f MB\n  %-24s %s\n  %-24s %.3f (goal %s %.2f: %s)\n", what,
-                qPrintable(Spread(ours)), peakMB, against, qPrintable(Spread(baseline)), "ratio", ratio,
-                underFraction ? "under" : "at least", goal, met ? "met" : "MISSED");
+    std::printf("  %-24s %s, peak %.1f MB\n  %-24s %s\n  %-24s %.3f", what, qPrintable(Spread(ours)), peakMB, against,
+                qPrintable(Spread(baseline)), "ratio", ratio);
+    if (goal > 0)
+        std::printf(" (goal %s %.2f: %s)", underFraction ? "under" : "at least", goal, met ? "met" : "MISSED");
+    std::printf("\n");
 }
 
 void Tree(const QString& dir) {
@@ -201,7 +203,8 @@ void BigFile(const QString& dir) {
             std::printf("  delete failed: %s\n", qPrintable(r.message));
     });
     const auto rm = ShellRuns(1, [&](int) { return QStringLiteral("rm '%1/copy.bin' && sync").arg(dir); });
-    Report("Delete (secure)", deleted, peak, "rm + sync", rm, 0.5);
+    // No goal: every page of the content is overwritten, so that it cannot be read back even with the key.
+    Report("Delete (secure)", deleted, peak, "rm + sync", rm, 0);
     QFile::remove(source);
     QFile::remove(db);
 }
