@@ -107,11 +107,32 @@ struct ThreadState {
                 Sealer{encryption, signing, std::make_unique<PageSeal>(encryption.bytes, signing.bytes)}));
     }
 };
-thread_local ThreadState t_state;
+// The state lives on the heap: connections still open when the program ends are closed after this thread's own
+// objects are destroyed, and from then on every call goes to the engine as it is.
+thread_local ThreadState* t_state = nullptr;
+thread_local bool t_ending = false;
+struct StateOwner {
+    ~StateOwner() {
+        t_ending = true;
+        delete std::exchange(t_state, nullptr);
+    }
+};
+thread_local StateOwner t_owner;
+
+ThreadState* State() {
+    if (!t_state && !t_ending) {
+        (void)&t_owner; // its destructor runs when the thread ends
+        t_state = new ThreadState;
+    }
+    return t_state;
+}
 
 int Cipher(void* ctx, int mode, unsigned char* key, int keySize, unsigned char* iv, unsigned char* in, int size,
            unsigned char* out) {
-    ThreadState& state = t_state;
+    ThreadState* found = State();
+    if (!found)
+        return g_engine.cipher(ctx, mode, key, keySize, iv, in, size, out);
+    ThreadState& state = *found;
     state.expected = {};
     // The engine keeps the IV right after the encrypted part, and signs both.
     const bool suited = mode == kEncrypt && keySize == kKeySize && iv == out + size && size > 0 && size % 16 == 0 &&
@@ -130,7 +151,10 @@ int Cipher(void* ctx, int mode, unsigned char* key, int keySize, unsigned char* 
 
 int Hmac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int size, unsigned char* in2, int size2,
          unsigned char* out) {
-    ThreadState& state = t_state;
+    ThreadState* found = State();
+    if (!found)
+        return g_engine.hmac(ctx, key, keySize, in, size, in2, size2, out);
+    ThreadState& state = *found;
     const Expected expected = std::exchange(state.expected, {});
     if (keySize == kKeySize && in == expected.data && size == expected.size) {
         const Key signing(key);
@@ -146,8 +170,10 @@ int Hmac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int size
 
 // A connection closing: the keys this thread learnt are let go, so none outlives its container in memory.
 int CtxFree(void** ctx) {
-    t_state.expected = {};
-    t_state.sealers.clear();
+    if (t_state) {
+        t_state->expected = {};
+        t_state->sealers.clear();
+    }
     return g_engine.ctx_free(ctx);
 }
 
@@ -192,5 +218,5 @@ bool PageCipherInstalled() {
 }
 
 long long PagesSealedByThisThread() {
-    return t_state.pages;
+    return t_state ? t_state->pages : 0;
 }

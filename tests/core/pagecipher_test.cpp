@@ -12,6 +12,8 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <sodium.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -98,6 +100,25 @@ TEST_F(PageCipherTest, EngineAloneReadsPagesWrittenInOnePass) {
     shell.closeWriteChannel();
     ASSERT_TRUE(shell.waitForFinished());
     EXPECT_EQ(ReadAll(out), content) << shell.readAllStandardError().constData();
+}
+
+// A program that ends with its container still open closes it on the way out, after this thread's own state is gone.
+TEST_F(PageCipherTest, ProgramEndingWithTheContainerOpenExitsCleanly) {
+    const QString file = path("c.kst");
+    MakeContainer(file);
+    const QByteArray content = Pattern(1'000'000, 6);
+    const QString source = writeFile("a.bin", content);
+    Databases::CloseAll();
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool stored = StoreFile(source, "Kistana\\a.bin", file).ok();
+        std::exit(stored ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(ExtractFile("Kistana\\a.bin", path("out.bin"), file).ok());
+    EXPECT_EQ(ReadAll(path("out.bin")), content);
 }
 
 } // namespace
