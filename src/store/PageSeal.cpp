@@ -1,7 +1,6 @@
-// The instructions are chosen here and used only after Supported() said the processor has them.
-#pragma GCC target("aes,sha,sse4.1,ssse3")
-
 #include "PageSeal.h"
+
+#if defined(__x86_64__)
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -13,6 +12,10 @@
 #include <immintrin.h>
 #include <utility>
 #include <vector>
+
+// The instructions are chosen for the code below, after the headers (whose inline code every file shares), and used
+// only once Supported() said the processor has them.
+#pragma GCC target("aes,sha,sse4.1,ssse3")
 
 namespace {
 
@@ -299,3 +302,24 @@ void PageSeal::sign(const unsigned char* data, int size, const unsigned char* ta
     outer.finish(mac);
     sodium_memzero(digest, sizeof digest);
 }
+
+#else
+
+// Other processors leave every page to the engine.
+#include <cstdlib>
+
+bool PageSeal::Supported() {
+    return false;
+}
+PageSeal::PageSeal(const unsigned char*, const unsigned char*) {
+    std::abort();
+}
+PageSeal::~PageSeal() = default;
+void PageSeal::encrypt(const unsigned char*, const unsigned char*, int, unsigned char*) {
+    std::abort();
+}
+void PageSeal::sign(const unsigned char*, int, const unsigned char*, int, unsigned char*) {
+    std::abort();
+}
+
+#endif
