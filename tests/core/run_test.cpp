@@ -34,11 +34,13 @@ class SystemRunTest : public TempDirTest {};
 TEST_F(SystemRunTest, StartsProgramsButNotDocuments) {
     SystemProcesses processes;
     const QString made = path("made by touch");
-    ASSERT_TRUE(RunCommandLine(QString("touch \"%1\" \"%2;\"").arg(made, path("x")), processes));
-    for (int i = 0; i < 500 && !QFileInfo::exists(made); ++i)
+    const QString literal = path("x;"); // handed over as it is, not read by a shell
+    ASSERT_TRUE(RunCommandLine(QString("touch \"%1\" \"%2\"").arg(made, literal), processes));
+    // touch makes its files one after the other, on its own time
+    for (int i = 0; i < 500 && !(QFileInfo::exists(made) && QFileInfo::exists(literal)); ++i)
         QThread::msleep(10);
     EXPECT_TRUE(QFileInfo::exists(made));
-    EXPECT_TRUE(QFileInfo::exists(path("x;"))); // handed over as it is, not read by a shell
+    EXPECT_TRUE(QFileInfo::exists(literal));
 
     EXPECT_FALSE(RunCommandLine(writeFile("notes.txt", "a document"), processes));
     EXPECT_FALSE(RunCommandLine(path("no such program"), processes));
